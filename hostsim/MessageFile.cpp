@@ -1,0 +1,203 @@
+#include "MessageFile.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace hostsim {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::string TrimTrailingBlanks(std::string text) {
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    return text;
+}
+
+MessageFileError MakeError(const std::string& file, int line, const std::string& what) {
+    return MessageFileError{file, line, what};
+}
+
+// The text between the quotes of a message line, escapes resolved.
+bool DecodeMessage(const std::string& line, std::string& message, std::string& what) {
+    const std::string text = TrimTrailingBlanks(line);
+    message.clear();
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (i + 1 == text.size()) return true;
+            what = "a '\"' inside a message must be written \\\"";
+            return false;
+        }
+        if (c != '\\') {
+            message += c;
+            continue;
+        }
+        if (i + 1 == text.size()) break;
+        switch (text[++i]) {
+            case 'n': message += '\n'; break;
+            case 't': message += '\t'; break;
+            case '\\': message += '\\'; break;
+            case '"': message += '"'; break;
+            default:
+                what = std::string("unknown escape \\") + text[i];
+                return false;
+        }
+    }
+    what = "message does not end with '\"'";
+    return false;
+}
+
+}  // namespace
+
+std::string Describe(const MessageFileError& error) {
+    std::ostringstream text;
+    text << error.file << ':' << error.line << ": " << error.what;
+    return text.str();
+}
+
+std::string LocalPath(const std::string& path) {
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/') return "Z:" + path;
+#endif
+    return path;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream file(LocalPath(path), std::ios::binary);
+    if (!file) return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool IsBlankLine(const std::string& line) {
+    return std::all_of(line.begin(), line.end(), IsBlank);
+}
+
+bool ReadDirective(const std::string& line, const std::string& name, std::string& value) {
+    const std::string head = "." + name + "=";
+    if (line.size() < head.size() || !EqualIgnoringCase(line.substr(0, head.size()), head)) {
+        return false;
+    }
+    value = TrimTrailingBlanks(line.substr(head.size()));
+    return true;
+}
+
+bool FindLanguageLine(const std::vector<std::string>& lines, const std::string& name,
+                      LanguageLine& out, MessageFileError& error) {
+    const auto first = std::find_if_not(lines.begin(), lines.end(), IsBlankLine);
+    if (first == lines.end()) {
+        error = MakeError(name, 0, "no .Language=Name,NativeName line: the file is empty");
+        return false;
+    }
+    const int lineNumber = static_cast<int>(first - lines.begin()) + 1;
+    std::string value;
+    const std::size_t comma = ReadDirective(*first, "Language", value) ? value.find(',')
+                                                                       : std::string::npos;
+    if (comma == std::string::npos || comma == 0 || comma + 1 == value.size()) {
+        error = MakeError(name, lineNumber, "expected .Language=Name,NativeName");
+        return false;
+    }
+    out.language = value.substr(0, comma);
+    out.languageNative = value.substr(comma + 1);
+    out.index = static_cast<std::size_t>(first - lines.begin());
+    return true;
+}
+
+bool ParseMessageText(const std::string& text, const std::string& name, MessageFile& out,
+                      MessageFileError& error) {
+    const std::vector<std::string> lines = SplitLines(text);
+    LanguageLine header;
+    if (!FindLanguageLine(lines, name, header, error)) return false;
+
+    MessageFile parsed;
+    parsed.language = header.language;
+    parsed.languageNative = header.languageNative;
+    for (std::size_t i = header.index + 1; i < lines.size(); ++i) {
+        if (lines[i].empty() || lines[i][0] != '"') continue;
+        std::string message;
+        std::string what;
+        if (!DecodeMessage(lines[i], message, what)) {
+            error = MakeError(name, static_cast<int>(i) + 1, what);
+            return false;
+        }
+        parsed.messages.push_back(std::move(message));
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+bool ParseMessageFile(const std::string& path, MessageFile& out, MessageFileError& error) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        error = MakeError(path, 0, "cannot read the file");
+        return false;
+    }
+    return ParseMessageText(text, path, out, error);
+}
+
+bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code failure;
+    for (fs::directory_iterator entry(LocalPath(folder), failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        std::error_code notFile;
+        if (EqualIgnoringCase(entry->path().extension().string(), ".lng") &&
+            entry->is_regular_file(notFile)) {
+            names.push_back(entry->path().filename().string());
+        }
+    }
+    // Directory order differs between systems; the choice must not.
+    std::sort(names.begin(), names.end());
+
+    const std::string separator =
+        (!folder.empty() && folder.back() != '/' && folder.back() != '\\') ? "/" : "";
+    std::string english;
+    for (const std::string& name : names) {
+        const std::string candidate = folder + separator + name;
+        std::string text;
+        LanguageLine header;
+        MessageFileError ignored;
+        if (!ReadWholeFile(candidate, text) ||
+            !FindLanguageLine(SplitLines(text), candidate, header, ignored)) {
+            continue;
+        }
+        if (EqualIgnoringCase(header.language, language)) {
+            path = candidate;
+            return true;
+        }
+        if (english.empty() && EqualIgnoringCase(header.language, "English")) english = candidate;
+    }
+    if (english.empty()) return false;
+    path = english;
+    return true;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,51 @@
+// A plugin library loaded by file name, its entry points found by name, as the
+// host finds them.
+#pragma once
+
+#include <string>
+
+#include "../plugin/host/HostInterface.hpp"
+
+namespace hostsim {
+
+struct EntryPoints {
+    SetStartupInfoEntry SetStartupInfo = nullptr;
+    GetPluginInfoEntry GetPluginInfo = nullptr;
+    OpenPluginEntry OpenPlugin = nullptr;
+    ProcessEditorEventEntry ProcessEditorEvent = nullptr;
+    ExitFarEntry ExitFAR = nullptr;
+};
+
+class PluginLibrary {
+public:
+    PluginLibrary() = default;
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+    ~PluginLibrary() { Unload(); }
+
+    // False, with Error() saying why, if the file cannot be loaded.
+    bool Load(const std::string& path);
+    void Unload();
+
+    bool Loaded() const { return handle_ != nullptr; }
+    const EntryPoints& Entries() const { return entries_; }
+    // Names of the entry points the library lacks, blank-separated.
+    std::string MissingEntries() const;
+    const std::string& Error() const { return error_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void* Find(const char* name) const;
+
+    void* handle_ = nullptr;
+    EntryPoints entries_;
+    std::string error_;
+    std::string path_;
+};
+
+// The plugin's file name on this platform: Quorvantel.dll or Quorvantel.so.
+std::string PluginFileName();
+// The folder of the running program, ending in a separator.
+std::string ExecutableFolder();
+
+}  // namespace hostsim

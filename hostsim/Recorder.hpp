@@ -1,0 +1,61 @@
+// Every service call the plugin makes, with copies of the records it passed,
+// as the host answered them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../plugin/host/HostInterface.hpp"
+
+namespace hostsim {
+
+enum class Service { GetMsg, Menu, Dialog, EditorControl };
+
+struct MenuCall {
+    int x = 0, y = 0, maxHeight = 0;
+    unsigned flags = 0;
+    bool hasTitle = false, hasBottom = false, hasHelpTopic = false;
+    std::string title, bottom, helpTopic;
+    bool hasBreakKeys = false, hasBreakCode = false;
+    std::vector<FarMenuItem> items;
+};
+
+struct DialogCall {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool hasHelpTopic = false;
+    std::string helpTopic;
+    std::vector<FarDialogItem> items;  // as the plugin handed them over
+    std::vector<std::string> masks;    // texts behind the Mask of masked fields
+};
+
+struct Call {
+    Service service = Service::EditorControl;
+    int module = 0;   // GetMsg, Menu, Dialog
+    int command = 0;  // EditorControl command, GetMsg message number
+    int result = 0;
+    bool nullParam = false;
+    EditorInfo info{};
+    EditorSetPosition position{};
+    EditorGetString string{};
+    EditorColor color{};
+    MenuCall menu;
+    DialogCall dialog;
+};
+
+class Recorder {
+public:
+    void Add(Call call) { calls_.push_back(std::move(call)); }
+    void Clear() { calls_.clear(); }
+    const std::vector<Call>& Calls() const { return calls_; }
+    std::size_t Size() const { return calls_.size(); }
+    const Call& operator[](std::size_t index) const { return calls_.at(index); }
+
+    // Editor-control calls alone, and how many had a given command.
+    std::vector<Call> EditorCalls() const;
+    int CountOf(int command) const;
+
+private:
+    std::vector<Call> calls_;
+};
+
+}  // namespace hostsim

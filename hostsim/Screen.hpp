@@ -1,0 +1,50 @@
+// The editor window as the user sees it: one character and one console
+// attribute per cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Editor.hpp"
+
+namespace hostsim {
+
+// The host's editor text: light cyan on blue.
+constexpr std::uint8_t kTextAttribute = 0x1B;
+
+struct Cell {
+    char ch = ' ';
+    std::uint8_t attribute = kTextAttribute;
+};
+
+// A solid block of one palette color 1 to 15: the same index in both halves.
+bool IsMarkAttribute(std::uint8_t attribute);
+
+class Screen {
+public:
+    Screen(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const Cell& At(int row, int column) const { return cells_.at(row * width_ + column); }
+    Cell& At(int row, int column) { return cells_.at(row * width_ + column); }
+
+    std::string Text(int row) const;
+    // Columns of the row drawn as marks.
+    std::vector<int> MarkColumns(int row) const;
+    // The window as text, a mark shown as '#', for failure messages.
+    std::string Picture() const;
+
+private:
+    int width_;
+    int height_;
+    std::vector<Cell> cells_;
+};
+
+// Draws the window the way the host does: tabs expanded, scrolled by the left
+// column, ranges over the text in the order added, a range at the line's
+// length in the cell after its last character.
+Screen Render(const Editor& editor);
+
+}  // namespace hostsim

@@ -1,0 +1,48 @@
+# Shared by the scripts: what a fresh Debian machine needs, installed once.
+
+# Debian packages the build and the tests use; name:arch where it matters.
+QUORVANTEL_PACKAGES=(
+    cmake make g++ googletest
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+    wine wine32:i386
+)
+
+package_missing() {
+    local status
+    status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 0
+    [ "$status" != "install ok installed" ]
+}
+
+install_missing() {
+    local missing=() package
+    for package in "${QUORVANTEL_PACKAGES[@]}" "$@"; do
+        package_missing "$package" && missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "== installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $sudo dpkg --add-architecture i386
+    fi
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+wine_env() {
+    env WINEPREFIX="$1" WINEARCH=win32 WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" "${@:2}"
+}
+
+# A private prefix inside the build folder, made before tests run in parallel.
+prepare_wine() {
+    if [ ! -f "$1/system.reg" ]; then
+        echo "== making a Wine prefix in ${1#"$root"/}"
+        wine_env "$1" wineboot -i >/dev/null 2>&1
+    fi
+    wine_env "$1" wineserver -w
+}
+
+stop_wine() {
+    [ -d "$1" ] && wine_env "$1" wineserver -k 2>/dev/null
+    return 0
+}
