@@ -8,13 +8,6 @@ namespace hostsim {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string TrimTrailingBlanks(std::string text) {
-    while (!text.empty() && IsBlank(text.back())) text.pop_back();
-    return text;
-}
-
 std::size_t LeadingBlanks(const std::string& text) {
     std::size_t count = 0;
     while (count < text.size() && IsBlank(text[count])) ++count;
@@ -138,8 +131,7 @@ void Wrap(const StyledText& paragraph, std::size_t indent, int width,
 }
 
 void RenderParagraph(const std::string& source, std::size_t indent, int width,
-                     std::vector<std::string>& lines,
-                     std::vector<std::vector<bool>>& highlighted) {
+                     std::vector<std::string>& lines, std::vector<std::vector<bool>>& highlighted) {
     std::string fault;
     Wrap(ResolveMarkup(source, nullptr, fault), indent, width, lines, highlighted);
 }

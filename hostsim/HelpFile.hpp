@@ -40,8 +40,9 @@ bool ParseHelpText(const std::string& text, const std::string& name, HelpFile& o
 
 // A topic as display lines of at most `width` columns (no limit when width
 // is 0 or less): the header lines, then the body. In the body a blank line
-// separates paragraphs, a line starting with a blank continues the current
-// paragraph, and any other line starts a new one. A paragraph is indented as
+// separates paragraphs (and shows as an empty line), a line starting with a
+// blank continues the current paragraph (or starts one after a blank line),
+// and any other line starts a new one. A paragraph is indented as
 // its first line and wrapped at blanks; spacing inside it is kept, so a row
 // of a table that fits stays as written. Markup is resolved: highlight marks
 // dropped, a link shown as its text. An unknown topic gives no lines.

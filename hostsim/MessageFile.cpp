@@ -11,24 +11,23 @@ namespace hostsim {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-std::string TrimTrailingBlanks(std::string text) {
-    while (!text.empty() && IsBlank(text.back())) text.pop_back();
-    return text;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
 }
 
 MessageFileError MakeError(const std::string& file, int line, const std::string& what) {
     return MessageFileError{file, line, what};
 }
+
+struct Escape {
+    char written;
+    char meant;
+};
+constexpr Escape kEscapes[] = {{'n', '\n'}, {'t', '\t'}, {'\\', '\\'}, {'"', '"'}};
 
 // The text between the quotes of a message line, escapes resolved.
 bool DecodeMessage(const std::string& line, std::string& message, std::string& what) {
@@ -46,15 +45,15 @@ bool DecodeMessage(const std::string& line, std::string& message, std::string& w
             continue;
         }
         if (i + 1 == text.size()) break;
-        switch (text[++i]) {
-            case 'n': message += '\n'; break;
-            case 't': message += '\t'; break;
-            case '\\': message += '\\'; break;
-            case '"': message += '"'; break;
-            default:
-                what = std::string("unknown escape \\") + text[i];
-                return false;
+        const char written = text[++i];
+        const auto escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                         [written](const Escape& e) { return e.written == written; });
+        if (escape == std::end(kEscapes)) {
+            what = std::string("unknown escape \\") + written;
+            return false;
         }
+        message += escape->meant;
     }
     what = "message does not end with '\"'";
     return false;
@@ -96,9 +95,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-bool IsBlankLine(const std::string& line) {
-    return std::all_of(line.begin(), line.end(), IsBlank);
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string TrimTrailingBlanks(std::string text) {
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    return text;
 }
+
+bool IsBlankLine(const std::string& line) { return std::all_of(line.begin(), line.end(), IsBlank); }
 
 bool ReadDirective(const std::string& line, const std::string& name, std::string& value) {
     const std::string head = "." + name + "=";
@@ -118,8 +122,8 @@ bool FindLanguageLine(const std::vector<std::string>& lines, const std::string& 
     }
     const int lineNumber = static_cast<int>(first - lines.begin()) + 1;
     std::string value;
-    const std::size_t comma = ReadDirective(*first, "Language", value) ? value.find(',')
-                                                                       : std::string::npos;
+    const std::size_t comma =
+        ReadDirective(*first, "Language", value) ? value.find(',') : std::string::npos;
     if (comma == std::string::npos || comma == 0 || comma + 1 == value.size()) {
         error = MakeError(name, lineNumber, "expected .Language=Name,NativeName");
         return false;
@@ -163,13 +167,22 @@ bool ParseMessageFile(const std::string& path, MessageFile& out, MessageFileErro
 }
 
 bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path) {
+    return FindLanguageFile(folder, ".lng", language, path);
+}
+
+bool FindHelpFile(const std::string& folder, const std::string& language, std::string& path) {
+    return FindLanguageFile(folder, ".hlf", language, path);
+}
+
+bool FindLanguageFile(const std::string& folder, const std::string& extension,
+                      const std::string& language, std::string& path) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code failure;
     for (fs::directory_iterator entry(LocalPath(folder), failure), end; !failure && entry != end;
          entry.increment(failure)) {
         std::error_code notFile;
-        if (EqualIgnoringCase(entry->path().extension().string(), ".lng") &&
+        if (EqualIgnoringCase(entry->path().extension().string(), extension) &&
             entry->is_regular_file(notFile)) {
             names.push_back(entry->path().filename().string());
         }

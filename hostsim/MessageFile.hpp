@@ -41,6 +41,11 @@ bool ParseMessageText(const std::string& text, const std::string& name, MessageF
 // case), else the English one, as the host chooses. Files whose first line is
 // no language line are passed over. The path is `folder` + '/' + file name.
 bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path);
+// The same choice among the *.hlf help files.
+bool FindHelpFile(const std::string& folder, const std::string& language, std::string& path);
+// The same choice among files with the given extension (".lng").
+bool FindLanguageFile(const std::string& folder, const std::string& extension,
+                      const std::string& language, std::string& path);
 
 // Pieces the help file reader shares.
 
@@ -50,7 +55,10 @@ std::string LocalPath(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& text);
 // Lines without their CR/LF; a last line without a line end counts too.
 std::vector<std::string> SplitLines(const std::string& text);
+// Blank: space, tab or a stray CR.
+bool IsBlank(char c);
 bool IsBlankLine(const std::string& line);
+std::string TrimTrailingBlanks(std::string text);
 // A line ".Name=value" (the name in any case): gives the value, trailing
 // blanks cut.
 bool ReadDirective(const std::string& line, const std::string& name, std::string& value);
