@@ -21,8 +21,9 @@ enum class Operation {
     DeleteTree,   // RegDeleteTreeA
 };
 
-// Empties the registry, forgets injected faults and zeroes the call counters. Handles issued
-// before stay invalid for good: their values are never handed out again.
+// Empties the registry, forgets injected faults and zeroes the call counters, and goes back
+// to memory only if a file was in use (the file is left as it is). Handles issued before stay
+// invalid for good: their values are never handed out again.
 void Reset();
 
 // The next `count` calls of `op` answer `error` and change nothing, whatever their arguments

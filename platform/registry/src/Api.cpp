@@ -1,4 +1,5 @@
-// The C interface: argument checks, handles and access rights over the store.
+// The C interface: argument checks, handles and access rights over the store. Every call
+// that changes the store also rewrites the backing file, if there is one.
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -16,6 +17,7 @@ using registry::KeyPath;
 using registry::KeyPtr;
 using registry::Operation;
 using registry::ParseKeyPath;
+using registry::SaveToFile;
 using registry::State;
 using registry::Value;
 
@@ -82,6 +84,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* /*keyCl
             // Opening an existing key needs no right on the parent; adding one does.
             if ((parent.access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
             target = CreateKey(parent.key, path, &created);
+            if (created) SaveToFile(state);
         }
         *result = state.handles.Add(std::move(target), access);
         if (disposition != nullptr) {
@@ -146,6 +149,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD t
         std::vector<BYTE> bytes;
         if (dataSize != 0) bytes.assign(data, data + dataSize);
         handle.key->SetValue(ValueNameOrDefault(valueName), type, std::move(bytes));
+        SaveToFile(state);
         return ERROR_SUCCESS;
     });
 }
@@ -163,8 +167,9 @@ LONG RegDeleteValueA(HKEY key, const char* valueName) {
         LONG error = Resolve(state, key, &handle);
         if (error == ERROR_SUCCESS) error = Require(handle, KEY_SET_VALUE);
         if (error != ERROR_SUCCESS) return error;
-        return handle.key->RemoveValue(ValueNameOrDefault(valueName)) ? ERROR_SUCCESS
-                                                                      : ERROR_FILE_NOT_FOUND;
+        if (!handle.key->RemoveValue(ValueNameOrDefault(valueName))) return ERROR_FILE_NOT_FOUND;
+        SaveToFile(state);
+        return ERROR_SUCCESS;
     });
 }
 
@@ -180,6 +185,7 @@ LONG RegDeleteTreeA(HKEY key, const char* subKey) {
             error = Require(handle, DeleteTreeAccess);
             if (error != ERROR_SUCCESS) return error;
             handle.key->RemoveAll();
+            SaveToFile(state);
             return ERROR_SUCCESS;
         }
         // The subkey is opened on its own for this, so the parent handle needs no rights.
@@ -188,6 +194,7 @@ LONG RegDeleteTreeA(HKEY key, const char* subKey) {
         path.pop_back();
         KeyPtr parent = FindKey(handle.key, path);
         if (parent == nullptr || !parent->RemoveChild(last)) return ERROR_FILE_NOT_FOUND;
+        SaveToFile(state);
         return ERROR_SUCCESS;
     });
 }

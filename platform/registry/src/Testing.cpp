@@ -1,18 +1,9 @@
-#include <mutex>
-
 #include "RegistryTesting.hpp"
 #include "State.hpp"
 
 namespace registry {
 
 namespace {
-
-template <class Body>
-auto Locked(Body body) {
-    State& state = Global();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return body(state);
-}
 
 std::vector<std::string> NamesAt(const char* path, bool subKeys) {
     return Locked([&](State& state) {
@@ -38,6 +29,7 @@ void Reset() {
         state.handles.Clear();
         state.faults.Clear();
         state.faults.ResetCounts();
+        state.file = FileBacking{};
     });
 }
 
