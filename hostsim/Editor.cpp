@@ -83,9 +83,7 @@ int Editor::ColumnOf(int line, int pos) const {
     const std::string& text = lines_.at(line);
     int column = 0;
     int limit = std::min<int>(pos, text.size());
-    for (int i = 0; i < limit; ++i) {
-        column = text[i] == '\t' ? (column / tabSize_ + 1) * tabSize_ : column + 1;
-    }
+    for (int i = 0; i < limit; ++i) column = ColumnAfter(text[i], column);
     return column + std::max(0, pos - int(text.size()));
 }
 
@@ -93,7 +91,7 @@ int Editor::PositionAtColumn(int line, int column) const {
     const std::string& text = lines_.at(line);
     int at = 0;
     for (int i = 0; i < int(text.size()); ++i) {
-        int next = text[i] == '\t' ? (at / tabSize_ + 1) * tabSize_ : at + 1;
+        int next = ColumnAfter(text[i], at);
         if (column < next) return i;
         at = next;
     }

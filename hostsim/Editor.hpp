@@ -66,6 +66,10 @@ public:
     // end take one column each.
     int ColumnOf(int line, int pos) const;
     int PositionAtColumn(int line, int column) const;
+    // The column after a character that starts at `column`.
+    int ColumnAfter(char ch, int column) const {
+        return ch == '\t' ? (column / tabSize_ + 1) * tabSize_ : column + 1;
+    }
 
     // The editor-control services; the answer is what the host returns.
     int GetInfo(EditorInfo& info) const;

@@ -138,7 +138,7 @@ const char* HOSTAPI Host::ServeGetMsg(int module, int number) {
     call.service = Service::GetMsg;
     call.module = module;
     call.command = number;
-    host.recorder_.Add(call);
+    host.Note(call);
     return text;
 }
 
@@ -165,7 +165,7 @@ int HOSTAPI Host::ServeMenu(int module, int x, int y, int maxHeight, unsigned fl
     menu.hasBreakCode = breakCode != nullptr;
     if (items != nullptr && count > 0) menu.items.assign(items, items + count);
     call.result = host.menuHandler_ ? host.menuHandler_(menu) : -1;
-    host.recorder_.Add(call);
+    host.Note(call);
     return call.result;
 }
 
@@ -190,7 +190,7 @@ int HOSTAPI Host::ServeDialog(int module, int x1, int y1, int x2, int y2, const 
         }
     }
     call.result = host.dialogHandler_ ? host.dialogHandler_(dialog, items, count) : -1;
-    host.recorder_.Add(call);
+    host.Note(call);
     return call.result;
 }
 
@@ -204,19 +204,19 @@ int Host::EditorControl(int command, void* param) {
     call.command = command;
     call.nullParam = param == nullptr;
     if (current_ == nullptr) {
-        recorder_.Add(call);
+        Note(call);
         return 0;
     }
     Editor& editor = *current_;
     // The redraw re-enters the plugin; record the request before what follows.
     if (command == ECTL_REDRAW) {
         call.result = 1;
-        recorder_.Add(call);
+        Note(call);
         Redraw();
         return 1;
     }
     if (param == nullptr) {
-        recorder_.Add(call);
+        Note(call);
         return 0;
     }
     switch (command) {
@@ -244,7 +244,7 @@ int Host::EditorControl(int command, void* param) {
             call.result = 0;
             break;
     }
-    recorder_.Add(call);
+    Note(call);
     return call.result;
 }
 

@@ -69,6 +69,9 @@ public:
     Screen Render() { return hostsim::Render(Current()); }
 
     Recorder& Record() { return recorder_; }
+    // Off, service calls are answered but not kept: the recorder allocates,
+    // which a measurement of the plugin alone must not see.
+    void SetRecording(bool on) { recording_ = on; }
     const PluginStartupInfo& StartupRecord() const { return startup_; }
     void SetMessages(std::vector<std::string> messages) { options_.messages = std::move(messages); }
     void OnMenu(MenuHandler handler) { menuHandler_ = std::move(handler); }
@@ -90,6 +93,9 @@ private:
     int EditorControl(int command, void* param);
 
     bool LoadMessages(const std::string& pluginPath);
+    void Note(const Call& call) {
+        if (recording_) recorder_.Add(call);
+    }
 
     HostOptions options_;
     std::string messageFile_;
@@ -100,6 +106,7 @@ private:
     PluginStartupInfo startup_{};
     std::string rootKey_;
     Recorder recorder_;
+    bool recording_ = true;
     std::list<Editor> editors_;
     Editor* current_ = nullptr;
     int nextEditorId_ = 1;

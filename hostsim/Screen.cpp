@@ -37,34 +37,31 @@ std::string Screen::Picture() const {
 
 Screen Render(const Editor& editor) {
     Screen screen(editor.Width(), editor.Height());
+    const int left = editor.LeftPos();
+    const int right = left + screen.Width();  // the first column past the window
     for (int row = 0; row < screen.Height(); ++row) {
         int line = editor.TopLine() + row;
         if (line >= editor.LineCount()) break;
         const std::string& text = editor.Line(line);
-        // Whole line first, then the window's slice of it.
-        int length = static_cast<int>(text.size());
-        int lineWidth = editor.ColumnOf(line, length);
-        std::vector<Cell> cells(lineWidth);
-        for (int pos = 0; pos < length; ++pos) {
-            int from = editor.ColumnOf(line, pos);
-            int to = editor.ColumnOf(line, pos + 1);
+        // One pass up to the right edge: a very long line costs no more than
+        // the part of it left of the window.
+        int column = 0;
+        for (std::size_t pos = 0; pos < text.size() && column < right; ++pos) {
+            int next = editor.ColumnAfter(text[pos], column);
             char ch = text[pos] == '\t' ? ' ' : text[pos];
-            for (int column = from; column < to; ++column) cells[column].ch = ch;
+            for (int at = std::max(column, left); at < std::min(next, right); ++at) {
+                screen.At(row, at - left).ch = ch;
+            }
+            column = next;
         }
         for (const ColorRange& range : editor.Ranges(line)) {
             if (range.start < 0 || range.end < range.start) continue;
-            int from = editor.ColumnOf(line, range.start);
+            int from = std::max(editor.ColumnOf(line, range.start), left);
             // Nothing past the window's right edge is drawn.
-            int to = std::min(editor.ColumnOf(line, range.end + 1),
-                              editor.LeftPos() + screen.Width());
-            if (int(cells.size()) < to) cells.resize(to);
-            for (int column = from; column < to; ++column) {
-                cells[column].attribute = static_cast<std::uint8_t>(range.color & 0xFF);
+            int to = std::min(editor.ColumnOf(line, range.end + 1), right);
+            for (int at = from; at < to; ++at) {
+                screen.At(row, at - left).attribute = static_cast<std::uint8_t>(range.color & 0xFF);
             }
-        }
-        for (int column = 0; column < screen.Width(); ++column) {
-            int source = editor.LeftPos() + column;
-            if (source < int(cells.size())) screen.At(row, column) = cells[source];
         }
     }
     return screen;

@@ -2,9 +2,10 @@
 
 # Debian packages the build and the tests use; name:arch where it matters.
 QUORVANTEL_PACKAGES=(
-    cmake make g++ googletest
+    cmake make g++ googletest libncurses-dev tmux
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386
+    python3
 )
 
 package_missing() {

@@ -1,0 +1,32 @@
+// How the console shows the host's single-byte text: every byte one cell,
+// drawn as its glyph in the OEM code page (CP437).
+#pragma once
+
+#include <string>
+
+namespace standin {
+
+// NUL has no glyph in the code page; it shows as the control picture for NUL
+// (U+2400), so it is seen and still takes one cell.
+constexpr char32_t kNulGlyph = U'\u2400';
+
+char32_t ByteGlyph(unsigned char byte);
+// The byte whose glyph a typed character is; false when the code page has none.
+bool GlyphByte(char32_t glyph, char& byte);
+
+void AppendUtf8(std::string& out, char32_t glyph);
+std::string Utf8(char32_t glyph);
+// The first character of UTF-8 text; false when the text is empty or malformed.
+bool DecodeFirstUtf8(const std::string& text, char32_t& glyph);
+
+// A menu or dialog text with its hot key: "&Color..." shows as "Color..." with
+// the 'C' highlighted and answering to c or C.
+struct HotText {
+    std::string text;
+    int hotIndex = -1;  // in `text`, -1 when there is no hot key
+    char hotKey = 0;    // lower case
+};
+HotText ParseHotText(const std::string& marked);
+bool MatchesHotKey(const HotText& text, char typed);
+
+}  // namespace standin

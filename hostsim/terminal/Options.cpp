@@ -1,0 +1,157 @@
+#include "Options.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace standin {
+
+namespace {
+
+bool ParseNumber(const std::string& text, int low, int high, int& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || number < low || number > high) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+struct NumberOption {
+    const char* name;
+    int low;
+    int high;
+};
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem) {
+    options = Options{};
+    bool filesOnly = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (filesOnly || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (!options.file.empty()) {
+                problem = "one file at a time: " + options.file + " and " + arg;
+                return false;
+            }
+            options.file = arg;
+            continue;
+        }
+        if (arg == "--") {
+            filesOnly = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const bool inlineValue = equals != std::string::npos;
+        std::string value = inlineValue ? arg.substr(equals + 1) : std::string();
+
+        if (name == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (name == "--render") {
+            // The mode only after '=': a separate word would be taken for the file.
+            if (!inlineValue || value == "plain") {
+                options.render = RenderMode::Plain;
+            } else if (value == "ansi") {
+                options.render = RenderMode::Ansi;
+            } else {
+                problem = "--render takes plain or ansi, not " + value;
+                return false;
+            }
+            continue;
+        }
+        const bool known = name == "--plugin" || name == "--registry" || name == "--root-key" ||
+                           name == "--mark-glyph" || name == "--width" || name == "--height" ||
+                           name == "--top" || name == "--enable" || name == "--color";
+        if (!known) {
+            problem = "unknown option " + name;
+            return false;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                problem = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (name == "--plugin") {
+            options.plugin = value;
+        } else if (name == "--registry") {
+            options.registry = value;
+        } else if (name == "--root-key") {
+            options.rootKey = value;
+        } else if (name == "--mark-glyph") {
+            if (value.empty()) {
+                problem = "--mark-glyph needs a character";
+                return false;
+            }
+            options.markGlyph = value;
+        } else {
+            const NumberOption numbers[] = {{"--width", 1, 10000},
+                                            {"--height", 1, 10000},
+                                            {"--top", 1, 2147483647},
+                                            {"--enable", 0, 1},
+                                            {"--color", 1, 15}};
+            for (const NumberOption& number : numbers) {
+                if (name != number.name) continue;
+                int parsed = 0;
+                if (!ParseNumber(value, number.low, number.high, parsed)) {
+                    problem = name + " takes a number from " + std::to_string(number.low) + " to " +
+                              std::to_string(number.high) + ", not \"" + value + "\"";
+                    return false;
+                }
+                if (name == "--width") options.width = parsed;
+                if (name == "--height") options.height = parsed;
+                if (name == "--top") options.top = parsed;
+                if (name == "--enable") options.enable = parsed;
+                if (name == "--color") options.color = parsed;
+            }
+        }
+    }
+    if (!options.help && options.file.empty()) {
+        problem = "no file given";
+        return false;
+    }
+    return true;
+}
+
+std::string UsageText() {
+    return R"(Usage: standin-editor [options] FILE
+
+Opens FILE in an editor window of the stand-in host, with the plugin loaded
+as the real host loads it. F11 opens the plugins menu, F10 or Esc quits;
+arrows, PgUp/PgDn, Home/End and Ctrl+Home/Ctrl+End move, and typing,
+Backspace, Delete and Enter edit the text in memory only: the file is never
+written. In the plugin's menu and dialog F1 shows its help.
+
+Every byte of the file is one cell, shown as its glyph in the console's
+code page (CP437); a NUL byte shows as U+2400.
+
+Options:
+  --plugin PATH      the plugin library (default: the one beside this program)
+  --registry FILE    the registry file the settings live in (default: the
+                     registry's own file in the user's configuration folder;
+                     ignored on Windows, where the real registry is used)
+  --root-key KEY     the host's plugins key below HKEY_CURRENT_USER
+                     (default: Software\QuorvantelHost\Plugins)
+  --enable 0|1       store the plugin's Enable setting before it starts
+  --color N          store the plugin's Color setting (1-15) before it starts
+  --render=plain     draw the first window once to standard output as text,
+                     a mark shown as the mark glyph, tabs expanded; only the
+                     rows that show lines of the file, trailing blanks cut
+  --render=ansi      the same, the whole window in ANSI colors
+  --mark-glyph=X     what a mark shows as in plain text (default: #)
+  --width N          window width for --render (default: 80)
+  --height N         window height for --render (default: 25)
+  --top N            first line shown by --render, from 1 (default: 1)
+  --help             this text
+
+Exit status: 0 when done, 2 when the file, the plugin or the options are
+unusable.
+)";
+}
+
+}  // namespace standin

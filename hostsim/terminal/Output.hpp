@@ -1,0 +1,18 @@
+// The editor window drawn once to standard output, for scripts, tests and
+// documentation.
+#pragma once
+
+#include <string>
+
+#include "Screen.hpp"
+
+namespace standin {
+
+// The first `rows` rows as UTF-8 text: a mark cell shows as `markGlyph`,
+// trailing blanks are cut.
+std::string RenderPlain(const hostsim::Screen& window, int rows, const std::string& markGlyph);
+
+// Every row in ANSI colors from the console palette, a mark a block of its color.
+std::string RenderAnsi(const hostsim::Screen& window);
+
+}  // namespace standin

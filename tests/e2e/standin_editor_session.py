@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Drives the stand-in editor in a real terminal (tmux), as a user would:
+open the sample, switch the marks on from the plugin's menu, check where they
+are, choose color 4 in the dialog, quit, start again, and see them still on
+in color 4. Exits non-zero on the first thing that is not as expected."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 100, 20
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+# Curses color numbers as tmux reports them, for the console's palette.
+CONSOLE_BLUE_BACKGROUND = 4  # the editor's text background (console 1, curses 4)
+CURSES_RED = 1               # console color 4
+
+
+def tmux(*args, check=True):
+    return subprocess.run(["tmux", "-L", SOCKET, *args], check=check, capture_output=True,
+                          text=True).stdout
+
+
+def screen():
+    """The window's rows of cells (char, background), from capture-pane -e.
+    tmux writes only changes of attribute, so the state runs on across rows."""
+    # -N keeps trailing blanks: a mark after the last character is one.
+    text = tmux("capture-pane", "-p", "-e", "-N", "-t", SESSION)
+    state = {"background": None, "foreground": None, "reverse": False}
+    rows = []
+    for row_text in text.split("\n"):
+        row, at = [], 0
+        for match in SGR.finditer(row_text):
+            row += [(ch, cell_background(state)) for ch in row_text[at:match.start()]]
+            at = match.end()
+            apply_sgr(state, [int(c) for c in match.group(1).split(";") if c] or [0])
+        row += [(ch, cell_background(state)) for ch in row_text[at:]]
+        rows.append(row)
+    return rows
+
+
+def cell_background(state):
+    return state["foreground"] if state["reverse"] else state["background"]
+
+
+def apply_sgr(state, codes):
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            state.update(background=None, foreground=None, reverse=False)
+        elif code == 7:
+            state["reverse"] = True
+        elif code == 27:
+            state["reverse"] = False
+        elif 30 <= code <= 37:
+            state["foreground"] = code - 30
+        elif 90 <= code <= 97:
+            state["foreground"] = code - 90 + 8
+        elif code == 39:
+            state["foreground"] = None
+        elif 40 <= code <= 47:
+            state["background"] = code - 40
+        elif 100 <= code <= 107:
+            state["background"] = code - 100 + 8
+        elif code == 49:
+            state["background"] = None
+        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            state["foreground" if code == 38 else "background"] = codes[i + 2]
+            i += 2
+        i += 1
+
+
+def plain_screen():
+    return tmux("capture-pane", "-p", "-t", SESSION)
+
+
+def wait_for(text, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        plain = plain_screen()
+        if text in plain:
+            return plain
+        time.sleep(0.1)
+    fail(f"'{text}' did not appear; the screen was:\n" + plain_screen())
+
+
+def fail(message):
+    print("FAIL:", message)
+    tmux("kill-server", check=False)
+    sys.exit(1)
+
+
+def keys(*names):
+    for name in names:
+        tmux("send-keys", "-t", SESSION, name)
+        time.sleep(0.15)
+
+
+def marks(sample_lines, expected_background):
+    """Checks each text row's mark: at the line's end, in the expected color."""
+    rows = screen()
+    for index, line in enumerate(sample_lines[:HEIGHT - 1]):
+        column = len(line.expandtabs(8))
+        if column >= WIDTH:
+            continue
+        row = rows[index + 1]  # below the status line
+        found = [at for at, (_, bg) in enumerate(row)
+                 if bg is not None and bg != CONSOLE_BLUE_BACKGROUND]
+        if found != [column]:
+            fail(f"line {index}: marks at {found}, expected [{column}]\n" + plain_screen())
+        if expected_background is not None and row[column][1] != expected_background:
+            fail(f"line {index}: mark in color {row[column][1]}, expected {expected_background}")
+
+
+def start(program, sample, registry):
+    command = f"{program} --registry {registry} {sample}"
+    tmux("new-session", "-d", "-s", SESSION, "-x", str(WIDTH), "-y", str(HEIGHT),
+         "env TERM=xterm-256color " + command)
+    wait_for(os.path.basename(sample))
+
+
+def main():
+    global SOCKET, SESSION
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--sample", required=True)
+    args = parser.parse_args()
+    if shutil.which("tmux") is None:
+        fail("tmux is not installed")
+    SOCKET = f"quorvantel-e2e-{os.getpid()}"
+    SESSION = "editor"
+    with open(args.sample, encoding="latin-1") as source:
+        sample_lines = source.read().split("\n")
+    with tempfile.TemporaryDirectory() as folder:
+        registry = os.path.join(folder, "registry.reg")
+        start(args.program, args.sample, registry)
+        marks_now = [row for row in screen()[1:len(sample_lines)]
+                     if any(bg not in (None, CONSOLE_BLUE_BACKGROUND) for _, bg in row)]
+        if marks_now:
+            fail("marks shown before they were switched on")
+
+        keys("F11")
+        wait_for("Line end marks")
+        keys("Enter")
+        wait_for("Show marks")
+        keys("s")
+        wait_for("Hide marks")  # the menu is back, the switch now says so
+        keys("Escape")
+        time.sleep(0.5)
+        marks(sample_lines, None)
+
+        keys("F11")
+        wait_for("Line end marks")
+        keys("Enter")
+        wait_for("Hide marks")
+        keys("c")
+        wait_for("Mark color")
+        keys("4", "Enter")
+        wait_for("Hide marks")
+        keys("Escape")
+        time.sleep(0.5)
+        marks(sample_lines, CURSES_RED)
+        keys("F10")
+        time.sleep(1.0)
+        with open(registry, encoding="latin-1") as saved:
+            text = saved.read()
+        if '"Enable"=dword:00000001' not in text or '"Color"=dword:00000004' not in text:
+            fail("the registry file does not hold the settings:\n" + text)
+
+        start(args.program, args.sample, registry)
+        time.sleep(0.5)
+        marks(sample_lines, CURSES_RED)
+        keys("F10")
+        time.sleep(0.5)
+    tmux("kill-server", check=False)
+    print("terminal session: all checks passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,76 @@
+// A console played from a script of keys, that keeps every screen shown, and
+// a scratch folder of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Canvas.hpp"
+#include "EditorApp.hpp"
+#include "Keys.hpp"
+
+namespace terminal_test {
+
+// A key, and the console's new size when the key is a resize.
+struct Step {
+    standin::KeyEvent key;
+    int width = 0;
+    int height = 0;
+};
+Step K(standin::Key key);
+Step C(char ch);
+Step ResizeTo(int width, int height);
+// One step per character.
+std::vector<Step> Typing(const std::string& text);
+std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts);
+
+class ScriptedConsole {
+  public:
+    ScriptedConsole(int width, int height) : width_(width), height_(height) {}
+    void Script(std::vector<Step> steps) { steps_.assign(steps.begin(), steps.end()); }
+    // Reads past the script answer Esc, which closes whatever is open.
+    standin::Console Make();
+
+    // The screen in front of the user when they pressed key `index` of the script.
+    const standin::Canvas& SeenAt(std::size_t index) const { return seen_.at(index); }
+    const standin::Canvas& Last() const { return shown_.back(); }
+    std::size_t Shown() const { return shown_.size(); }
+    std::size_t Read() const { return seen_.size(); }
+
+  private:
+    int width_;
+    int height_;
+    std::deque<Step> steps_;
+    std::vector<standin::Canvas> shown_;
+    std::vector<standin::Canvas> seen_;
+};
+
+// The screen as text, a mark shown as '#', for failure messages.
+std::string Picture(const standin::Canvas& canvas);
+bool Shows(const standin::Canvas& canvas, const std::string& text);
+// `width` cells of a row from `column` on, as UTF-8.
+std::string Slice(const standin::Canvas& canvas, int row, int column, int width);
+std::string Repeat(const std::string& text, int count);
+// The first row and column where `text` (UTF-8) stands; false when nowhere.
+bool Find(const standin::Canvas& canvas, const std::string& text, int& row, int& column);
+
+// An empty folder, removed with what it holds when the object goes.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path(const std::string& name) const;
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+
+  private:
+    std::string folder_;
+};
+
+}  // namespace terminal_test
