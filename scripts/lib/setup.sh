@@ -47,3 +47,13 @@ stop_wine() {
     [ -d "$1" ] && wine_env "$1" wineserver -k 2>/dev/null
     return 0
 }
+
+# The plugin and standin-editor, natively and without sanitizers, in build/demo;
+# the build's output goes to build/demo.log and is shown only if it fails.
+build_standin_editor() {
+    local build=build/demo
+    mkdir -p build
+    { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVANTEL_TESTS=OFF &&
+        cmake --build "$build" -j "$(nproc)" --target standin-editor; } >"$build.log" 2>&1 ||
+        { cat "$build.log"; return 1; }
+}
