@@ -56,9 +56,14 @@ Screen Render(const Editor& editor) {
         }
         for (const ColorRange& range : editor.Ranges(line)) {
             if (range.start < 0 || range.end < range.start) continue;
+            // Positions this far out lie past the right edge whatever the tabs;
+            // cut there, so huge ones cannot overflow the column arithmetic.
+            const int farthest =
+                static_cast<int>(std::min<std::size_t>(text.size(), 1 << 28)) + right;
+            if (range.start > farthest) continue;
             int from = std::max(editor.ColumnOf(line, range.start), left);
             // Nothing past the window's right edge is drawn.
-            int to = std::min(editor.ColumnOf(line, range.end + 1), right);
+            int to = std::min(editor.ColumnOf(line, std::min(range.end, farthest) + 1), right);
             for (int at = from; at < to; ++at) {
                 screen.At(row, at - left).attribute = static_cast<std::uint8_t>(range.color & 0xFF);
             }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Dialogs.hpp"
 #include "Editor.hpp"
 #include "Screen.hpp"
@@ -97,11 +99,12 @@ TEST(EditorTest, InfoReportsWindowCursorAndScroll) {
 
 TEST(ScreenTest, DrawsRangesAsTheHostDoes) {
     Editor editor(1, "f", {"a\tb", "abcdef", "xy"}, 12, 3);
-    editor.AddRange(0, {1, 1, 0x4E});   // the tab: all its columns
-    editor.AddRange(0, {3, 3, 0xCC});   // at the length: the cell after the last character
+    editor.AddRange(0, {1, 1, 0x4E});  // the tab: all its columns
+    editor.AddRange(0, {3, 3, 0xCC});  // at the length: the cell after the last character
     editor.AddRange(1, {0, 5, 0x2F});
-    editor.AddRange(1, {2, 2, 0x99});   // drawn over the earlier range
-    editor.AddRange(2, {0, 100000, 0x71});  // beyond the window: clipped, no harm
+    editor.AddRange(1, {2, 2, 0x99});        // drawn over the earlier range
+    editor.AddRange(2, {0, INT_MAX, 0x71});  // beyond the window: clipped, no harm
+    editor.AddRange(2, {INT_MAX, INT_MAX, 0x11});
     hostsim::Screen screen = hostsim::Render(editor);
     for (int column = 1; column < 8; ++column) EXPECT_EQ(screen.At(0, column).attribute, 0x4E);
     EXPECT_EQ(screen.At(0, 8).ch, 'b');
@@ -125,8 +128,8 @@ TEST(DialogsTest, MaskTakesDigitsAndBlanksOnly) {
     struct Case {
         const char* typed;
         const char* field;
-    } cases[] = {{"7x", "7 "}, {"x7", "7 "}, {"15", "15"}, {"123", "12"}, {"", "  "},
-                 {" 7", " 7"}, {"a-b", "  "}};
+    } cases[] = {{"7x", "7 "}, {"x7", "7 "}, {"15", "15"}, {"123", "12"},
+                 {"", "  "},   {" 7", " 7"}, {"a-b", "  "}};
     for (const Case& c : cases) EXPECT_EQ(hostsim::ApplyMask("99", c.typed), c.field) << c.typed;
 }
 
