@@ -22,7 +22,9 @@ std::string ApplyMask(const std::string& mask, const std::string& typed) {
     return field;
 }
 
-DialogAnswer Typing(std::string typed, int closeWith) { return {true, std::move(typed), closeWith}; }
+DialogAnswer Typing(std::string typed, int closeWith) {
+    return {true, std::move(typed), closeWith};
+}
 
 DialogAnswer Closing(int closeWith) { return {false, std::string(), closeWith}; }
 

@@ -27,7 +27,7 @@ DialogAnswer Closing(int closeWith);
 
 // Answers in order; once they run out, every menu or dialog is left with Esc.
 class AnswerScript {
-public:
+  public:
     void Menus(std::vector<int> answers) { menus_.assign(answers.begin(), answers.end()); }
     void Dialogs(std::vector<DialogAnswer> answers) {
         dialogs_.assign(answers.begin(), answers.end());
@@ -36,7 +36,7 @@ public:
     int AnswerDialog(const DialogCall& call, FarDialogItem* items, int count);
     bool Exhausted() const { return menus_.empty() && dialogs_.empty(); }
 
-private:
+  private:
     std::deque<int> menus_;
     std::deque<DialogAnswer> dialogs_;
 };

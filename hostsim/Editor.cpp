@@ -11,7 +11,10 @@ const char* const kNoEol = "";
 }  // namespace
 
 Editor::Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height)
-    : id_(id), fileName_(std::move(fileName)), lines_(std::move(lines)), width_(width),
+    : id_(id),
+      fileName_(std::move(fileName)),
+      lines_(std::move(lines)),
+      width_(width),
       height_(height) {
     if (lines_.empty()) lines_.emplace_back();
     ranges_.resize(lines_.size());

@@ -20,12 +20,12 @@ struct ColorRange {
 
 // Ways a host can fall short, for tests of how the plugin copes.
 struct EditorFaults {
-    bool ignoreRemovals = false;      // ECTL_ADDCOLOR with color 0 removes nothing
+    bool ignoreRemovals = false;       // ECTL_ADDCOLOR with color 0 removes nothing
     bool leaveStringUnfilled = false;  // ECTL_GETSTRING answers 0 and fills nothing
 };
 
 class Editor {
-public:
+  public:
     EditorFaults faults;
 
     Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height);
@@ -78,7 +78,7 @@ public:
     int AddColor(const EditorColor& color);
     int GetColor(EditorColor& color) const;
 
-private:
+  private:
     int LineOf(int stringNumber) const;  // -1 if outside the file
     void KeepCursorInside();
 

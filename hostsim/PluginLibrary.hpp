@@ -17,7 +17,7 @@ struct EntryPoints {
 };
 
 class PluginLibrary {
-public:
+  public:
     PluginLibrary() = default;
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
@@ -34,7 +34,7 @@ public:
     const std::string& Error() const { return error_; }
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     void* Find(const char* name) const;
 
     void* handle_ = nullptr;

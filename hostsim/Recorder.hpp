@@ -43,7 +43,7 @@ struct Call {
 };
 
 class Recorder {
-public:
+  public:
     void Add(Call call) { calls_.push_back(std::move(call)); }
     void Clear() { calls_.clear(); }
     const std::vector<Call>& Calls() const { return calls_; }
@@ -54,7 +54,7 @@ public:
     std::vector<Call> EditorCalls() const;
     int CountOf(int command) const;
 
-private:
+  private:
     std::vector<Call> calls_;
 };
 

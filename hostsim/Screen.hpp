@@ -22,7 +22,7 @@ struct Cell {
 bool IsMarkAttribute(std::uint8_t attribute);
 
 class Screen {
-public:
+  public:
     Screen(int width, int height);
 
     int Width() const { return width_; }
@@ -36,7 +36,7 @@ public:
     // The window as text, a mark shown as '#', for failure messages.
     std::string Picture() const;
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<Cell> cells_;

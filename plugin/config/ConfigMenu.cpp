@@ -36,8 +36,8 @@ void RunColorDialog() {
     field.Mask = ColorMask;
     FormatDecimal(field.Data, sizeof field.Data, Color);
 
-    int closedBy = StartupRecord.Dialog(StartupRecord.ModuleNumber, -1, -1, 39, 7, HelpTopic,
-                                        items, 6);
+    int closedBy =
+        StartupRecord.Dialog(StartupRecord.ModuleNumber, -1, -1, 39, 7, HelpTopic, items, 6);
     if (closedBy != ColorDialogAccept) return;
     // The host writes the edited text back; never read past the field.
     field.Data[sizeof field.Data - 1] = 0;

@@ -20,7 +20,7 @@ const int kAccept = 4;
 const int kCancelButton = 5;
 
 class ConfigTest : public PluginFixture {
-protected:
+  protected:
     void SetUp() override { StartWith(0, 9); }
 
     Editor& OpenSample() { return Host().OpenEditor({"alpha", "beta  ", ""}, 30, 3); }
@@ -256,7 +256,7 @@ TEST_F(ConfigTest, TextsLongerThanTheirFieldsAreCutWithTheEndInside) {
 
 // Switching off from one window; the others are cleaned at their next redraw.
 class SwitchOffTest : public ConfigTest {
-protected:
+  protected:
     void SetUp() override { StartWith(1, 12); }
     static int Marks(const Editor& editor) {
         int marks = 0;

@@ -16,7 +16,7 @@ using testing::ElementsAre;
 using testing_host::PluginFixture;
 
 class MarksTest : public PluginFixture {
-protected:
+  protected:
     // Marks on in color 12 (light red): attribute 0xCC.
     void SetUp() override { StartWith(1, 12); }
 
@@ -42,7 +42,7 @@ TEST_F(MarksTest, MarkStandsInTheCellAfterTheLastCharacter) {
     Open({"alpha", "", "trailing   ", "\tx", "tab\there"});
     hostsim::Screen screen = RedrawAndRender();
     EXPECT_EQ(screen.MarkColumns(0), std::vector<int>{5});
-    EXPECT_EQ(screen.MarkColumns(1), std::vector<int>{0});  // empty line: position 0
+    EXPECT_EQ(screen.MarkColumns(1), std::vector<int>{0});   // empty line: position 0
     EXPECT_EQ(screen.MarkColumns(2), std::vector<int>{11});  // after the blanks
     EXPECT_EQ(screen.MarkColumns(3), std::vector<int>{9});   // tab expanded by the host
     EXPECT_EQ(screen.MarkColumns(4), std::vector<int>{12});
@@ -79,7 +79,8 @@ TEST_F(MarksTest, MarksOffMeansNoHostCallAtAll) {
 
 TEST_F(MarksTest, OnlyTheRedrawEventIsAnsweredAndEveryEventGivesZero) {
     Open({"abc"});
-    for (int event : {int(EE_READ), int(EE_SAVE), int(EE_CLOSE), int(EE_GOTFOCUS), int(EE_KILLFOCUS), 42}) {
+    for (int event :
+         {int(EE_READ), int(EE_SAVE), int(EE_CLOSE), int(EE_GOTFOCUS), int(EE_KILLFOCUS), 42}) {
         Host().Record().Clear();
         int id = Host().Current().Id();
         EXPECT_EQ(Host().SendEditorEvent(event, &id), 0) << event;

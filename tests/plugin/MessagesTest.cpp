@@ -16,12 +16,12 @@ using testing::HasSubstr;
 
 // A plugin folder of the test's own: the library and the message files given.
 class MessagesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  ("quorvantel-messages-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                                ->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("quorvantel-messages-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         fs::copy_file(fs::u8path(testing_host::PluginPath()), folder_ / hostsim::PluginFileName());
@@ -69,7 +69,8 @@ TEST_F(MessagesTest, HostLanguageChoosesTheFileAndOthersFallBackToEnglish) {
     struct Case {
         const char* language;
         const char* file;
-    } cases[] = {{"Russian", "QuorvantelRus.lng"}, {"english", "QuorvantelEng.lng"},
+    } cases[] = {{"Russian", "QuorvantelRus.lng"},
+                 {"english", "QuorvantelEng.lng"},
                  {"German", "QuorvantelEng.lng"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Load(c.language)) << host_->Error();

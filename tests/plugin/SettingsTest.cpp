@@ -57,7 +57,8 @@ TEST_P(StoredValueTest, IsReadRepairedAndWrittenBackAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Enable, StoredValueTest,
-    ::testing::Values(StoredCase{"Enable", -1, {}, 0}, StoredCase{"Enable", REG_DWORD, Bytes(1, 4), 1},
+    ::testing::Values(StoredCase{"Enable", -1, {}, 0},
+                      StoredCase{"Enable", REG_DWORD, Bytes(1, 4), 1},
                       StoredCase{"Enable", REG_DWORD, Bytes(0, 4), 0},
                       StoredCase{"Enable", REG_DWORD, Bytes(5, 4), 0},
                       StoredCase{"Enable", REG_DWORD, Bytes(-1, 4), 0},
@@ -68,24 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"Enable", REG_QWORD, Bytes(1, 8), 0}),
     CaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Color, StoredValueTest,
-    ::testing::Values(StoredCase{"Color", -1, {}, 15}, StoredCase{"Color", REG_DWORD, Bytes(1, 4), 1},
-                      StoredCase{"Color", REG_DWORD, Bytes(15, 4), 15},
-                      StoredCase{"Color", REG_DWORD, Bytes(7, 4), 7},
-                      StoredCase{"Color", REG_DWORD, Bytes(0, 4), 15},
-                      StoredCase{"Color", REG_DWORD, Bytes(16, 4), 15},
-                      StoredCase{"Color", REG_DWORD, Bytes(-3, 4), 15},
-                      StoredCase{"Color", REG_BINARY, Bytes(5, 1), 5},
-                      StoredCase{"Color", REG_BINARY, Bytes(0x10, 1), 15},
-                      StoredCase{"Color", REG_BINARY, Bytes(12, 2), 12},
-                      StoredCase{"Color", REG_SZ, Text("7"), 15},
-                      StoredCase{"Color", REG_QWORD, Bytes(7, 8), 15},
-                      StoredCase{"Color", REG_BINARY, Bytes(0x0102030405, 5), 15}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Color, StoredValueTest,
+                         ::testing::Values(StoredCase{"Color", -1, {}, 15},
+                                           StoredCase{"Color", REG_DWORD, Bytes(1, 4), 1},
+                                           StoredCase{"Color", REG_DWORD, Bytes(15, 4), 15},
+                                           StoredCase{"Color", REG_DWORD, Bytes(7, 4), 7},
+                                           StoredCase{"Color", REG_DWORD, Bytes(0, 4), 15},
+                                           StoredCase{"Color", REG_DWORD, Bytes(16, 4), 15},
+                                           StoredCase{"Color", REG_DWORD, Bytes(-3, 4), 15},
+                                           StoredCase{"Color", REG_BINARY, Bytes(5, 1), 5},
+                                           StoredCase{"Color", REG_BINARY, Bytes(0x10, 1), 15},
+                                           StoredCase{"Color", REG_BINARY, Bytes(12, 2), 12},
+                                           StoredCase{"Color", REG_SZ, Text("7"), 15},
+                                           StoredCase{"Color", REG_QWORD, Bytes(7, 8), 15},
+                                           StoredCase{"Color", REG_BINARY, Bytes(0x0102030405, 5),
+                                                      15}),
+                         CaseName);
 
 class SettingsTest : public PluginFixture {
-protected:
+  protected:
     // The color the marks are painted in: the visible proof of the loaded settings.
     int PaintedColor() {
         Host().OpenEditor({"x"}, 10, 1);
@@ -120,7 +122,7 @@ TEST_F(SettingsTest, AnotherValueOfTheKeyIsLeftAlone) {
 using registry::Operation;
 
 class RegistryFaultTest : public SettingsTest {
-protected:
+  protected:
     void TearDown() override { registry::ClearFaults(); }
 };
 

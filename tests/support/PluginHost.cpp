@@ -3,8 +3,8 @@
 namespace testing_host {
 
 std::vector<std::string> TestMessages() {
-    return {"Line end marks", "&Show marks", "&Hide marks", "&Color...", "Mark color (1-15)",
-            "Set",            "Cancel"};
+    return {"Line end marks",    "&Show marks", "&Hide marks", "&Color...",
+            "Mark color (1-15)", "Set",         "Cancel"};
 }
 
 std::string PluginPath() { return hostsim::ExecutableFolder() + hostsim::PluginFileName(); }

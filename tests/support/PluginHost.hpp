@@ -21,7 +21,7 @@ std::vector<std::string> TestMessages();
 std::string PluginPath();
 
 class PluginFixture : public ::testing::Test {
-protected:
+  protected:
     // Loads the plugin into a new host (the old one, if any, goes first).
     void Load(const std::string& rootKey);
     void Load() { Load(root.RootKey()); }
@@ -43,7 +43,7 @@ protected:
 
     testing_registry::ScratchRoot root;
 
-private:
+  private:
     std::unique_ptr<hostsim::Host> host_;
 };
 

@@ -33,7 +33,7 @@ void DeleteTree(const std::string& keyPath);
 // A root key of the running test's own, empty when made and removed when
 // the test ends; natively the whole registry starts empty.
 class ScratchRoot {
-public:
+  public:
     ScratchRoot();
     ~ScratchRoot();
     ScratchRoot(const ScratchRoot&) = delete;
@@ -42,7 +42,7 @@ public:
     const std::string& RootKey() const { return rootKey_; }
     std::string PluginKey() const { return rootKey_ + "\\Quorvantel"; }
 
-private:
+  private:
     std::string rootKey_;
 };
 
