@@ -27,7 +27,7 @@ struct HostOptions {
 };
 
 class Host {
-public:
+  public:
     // Answers a Menu call: the chosen index, or -1 for Esc.
     using MenuHandler = std::function<int(const MenuCall&)>;
     // Answers a Dialog call and may write the items' texts back.
@@ -79,7 +79,7 @@ public:
     // Plays the user from a script of answers instead.
     AnswerScript& Script();
 
-private:
+  private:
     static Host* active_;
     static const char* HOSTAPI ServeGetMsg(int module, int number);
     static int HOSTAPI ServeMenu(int module, int x, int y, int maxHeight, unsigned flags,

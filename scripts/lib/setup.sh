@@ -2,7 +2,7 @@
 
 # Debian packages the build and the tests use; name:arch where it matters.
 QUORVANTEL_PACKAGES=(
-    cmake make g++ googletest libncurses-dev tmux
+    cmake make g++ googletest libncurses-dev tmux clang-format
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386
     python3

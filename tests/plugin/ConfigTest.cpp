@@ -199,6 +199,11 @@ struct FieldCase {
     int color;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << (c.answer.types ? "typed \"" + c.answer.typed + "\"" : std::string("nothing typed"))
+        << ", closed by " << c.answer.closeWith << " -> " << c.color;
+}
+
 class ColorFieldTest : public ConfigTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(ColorFieldTest, NumberInRangeTakenOtherwiseColorStays) {

@@ -109,6 +109,10 @@ struct RootKeyCase {
     bool usable;
 };
 
+void PrintTo(const RootKeyCase& c, std::ostream* os) {
+    *os << c.length << " characters, " << (c.usable ? "usable" : "too long");
+}
+
 class RootKeyLengthTest : public PluginFixture,
                           public ::testing::WithParamInterface<RootKeyCase> {};
 

@@ -1,0 +1,135 @@
+// Message texts of any length and bytes, past the 128 bytes of a menu item and
+// the 512 of a dialog item: every text the plugin copies into a host record
+// is cut to its field and ended inside it, and no neighbouring field is touched.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzHost.hpp"
+
+namespace {
+
+const int kMessages = 7;
+const int kTitle = 0, kShow = 1, kHide = 2, kColorEntry = 3, kLabel = 4, kAccept = 5, kCancel = 6;
+const int kStartColor = 7;
+const char kStartColorText[] = "7";  // as the color field shows it
+
+// The text a copy into a field of `size` bytes must hold: up to the message's
+// first zero byte, cut to leave room for the terminator.
+std::string Cut(const std::string& message, std::size_t size) {
+    std::string text(message.c_str());
+    return text.substr(0, size - 1);
+}
+
+template <std::size_t N>
+std::string FieldText(const char (&field)[N], const std::string& where) {
+    const void* end = std::memchr(field, 0, N);
+    fuzzing::Expect(end != nullptr,
+                    where + " is not ended inside its " + std::to_string(N) + " bytes");
+    return std::string(field);
+}
+
+void ExpectField(const std::string& got, const std::string& expected, const std::string& where) {
+    fuzzing::Expect(got == expected, where + " holds " + std::to_string(got.size()) +
+                                         " bytes that differ from the " +
+                                         std::to_string(expected.size()) + " expected");
+}
+
+// A text of the drawn length, its bytes a drawn pattern repeated: a short input
+// still reaches the long texts.
+std::string Message(FuzzedDataProvider& input) {
+    std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, 1100);
+    std::string pattern = input.ConsumeRandomLengthString(24);
+    if (pattern.empty()) pattern = "m";
+    std::string text;
+    while (text.size() < length) text += pattern;
+    text.resize(length);
+    return text;
+}
+
+void CheckMenu(const hostsim::MenuCall& menu, const std::vector<std::string>& messages,
+               int toggle) {
+    fuzzing::Expect(menu.items.size() == 2,
+                    "the menu has " + std::to_string(menu.items.size()) + " items");
+    const int shown[2] = {kColorEntry, toggle};
+    for (int i = 0; i < 2; ++i) {
+        const FarMenuItem& item = menu.items[i];
+        std::string where = "menu item " + std::to_string(i);
+        ExpectField(FieldText(item.Text, where), Cut(messages[shown[i]], sizeof item.Text), where);
+        fuzzing::Expect(item.Selected == 0 && item.Checked == 0 && item.Separator == 0,
+                        where + ": a field after the text changed");
+    }
+    fuzzing::Expect(menu.title == std::string(messages[kTitle].c_str()), "menu title");
+}
+
+void CheckDialog(const hostsim::DialogCall& dialog, const std::vector<std::string>& messages) {
+    fuzzing::Expect(dialog.items.size() == 6,
+                    "the dialog has " + std::to_string(dialog.items.size()) + " items");
+    // The color field shows the color; the separator has no text.
+    const struct {
+        int type;
+        int message;
+        const char* text;
+    } expected[6] = {
+        {DI_DOUBLEBOX, kTitle, nullptr}, {DI_FIXEDIT, -1, kStartColorText},
+        {DI_TEXT, kLabel, nullptr},      {DI_TEXT, -1, ""},
+        {DI_BUTTON, kAccept, nullptr},   {DI_BUTTON, kCancel, nullptr},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const FarDialogItem& item = dialog.items[i];
+        std::string where = "dialog item " + std::to_string(i);
+        // A copy running past the previous item's text would land here first.
+        fuzzing::Expect(item.Type == expected[i].type, where + ": its type changed");
+        std::string text = expected[i].message >= 0
+                               ? Cut(messages[expected[i].message], sizeof item.Data)
+                               : std::string(expected[i].text);
+        ExpectField(FieldText(item.Data, where), text, where);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    hostsim::Host& host = fuzzing::SharedHost();
+    std::vector<std::string> messages;
+    for (int i = 0; i < kMessages; ++i) messages.push_back(Message(input));
+    host.SetMessages(messages);
+    fuzzing::StoreSettings(0, kStartColor);
+    host.Start();
+
+    PluginInfo info = host.Describe();
+    fuzzing::Expect(info.PluginMenuStringsNumber == 1 && info.PluginMenuStrings != nullptr,
+                    "no menu entry");
+    fuzzing::Expect(std::string(info.PluginMenuStrings[0]) == messages[kTitle].c_str(),
+                    "the menu entry is not the title");
+
+    // Color dialog left with Esc, marks on, color dialog accepted as shown, marks off.
+    host.Script().Menus({0, 1, 0, 1, -1});
+    host.Script().Dialogs({hostsim::Closing(-1), hostsim::Closing(4)});
+    host.Record().Clear();
+    host.Open(OPEN_EDITOR, 0);
+
+    int menus = 0;
+    int dialogs = 0;
+    const int toggles[5] = {kShow, kShow, kHide, kHide, kShow};
+    for (const hostsim::Call& call : host.Record().Calls()) {
+        if (call.service == hostsim::Service::Menu) {
+            fuzzing::Expect(menus < 5, "more than five menus");
+            CheckMenu(call.menu, messages, toggles[menus++]);
+        } else if (call.service == hostsim::Service::Dialog) {
+            CheckDialog(call.dialog, messages);
+            ++dialogs;
+        }
+    }
+    fuzzing::Expect(menus == 5 && dialogs == 2,
+                    "menus " + std::to_string(menus) + ", dialogs " + std::to_string(dialogs));
+    if (!host.Problems().empty()) fuzzing::Broken("the host reported: " + host.Problems().front());
+    host.Exit();
+    fuzzing::Expect(fuzzing::StoredDword("Color", 1, 15) == kStartColor, "the color changed");
+    return 0;
+}
