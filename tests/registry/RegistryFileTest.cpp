@@ -178,8 +178,8 @@ TEST_F(RegistryFileTest, EveryValueFormIsWrittenInExportFormatAndReadBack) {
     // In no particular order: the file sorts them.
     const std::vector<Entry> entries = {
         {"Software\\Forms", "Qword", REG_QWORD, {0xef, 0xcd, 0xab, 0x89, 0x67, 0x45, 0x23, 0x01}},
-        {"Software\\Far\\Quorvantel", "Enable", REG_DWORD, Dword(0)},
-        {"Software\\Far\\Quorvantel", "Color", REG_DWORD, Dword(15)},
+        {"Software\\Host\\Quorvantel", "Enable", REG_DWORD, Dword(0)},
+        {"Software\\Host\\Quorvantel", "Color", REG_DWORD, Dword(15)},
         {"Software\\Forms", "", REG_SZ, Text("default text")},
         {"Software\\Forms", "Binary", REG_BINARY, {0x00, 0xff, 0x10}},
         {"Software\\Forms", "Dword", REG_DWORD, Dword(0x89abcdef)},
@@ -213,10 +213,6 @@ TEST_F(RegistryFileTest, EveryValueFormIsWrittenInExportFormatAndReadBack) {
         "\n"
         "[HKEY_CURRENT_USER\\Software\\Empty\\Nested]\n"
         "\n"
-        "[HKEY_CURRENT_USER\\Software\\Far\\Quorvantel]\n"
-        "\"Color\"=dword:0000000f\n"
-        "\"Enable\"=dword:00000000\n"
-        "\n"
         "[HKEY_CURRENT_USER\\Software\\Forms]\n"
         "@=\"default text\"\n"
         "\"Binary\"=hex:00,ff,10\n"
@@ -236,6 +232,10 @@ TEST_F(RegistryFileTest, EveryValueFormIsWrittenInExportFormatAndReadBack) {
         "\"Qword\"=hex(b):ef,cd,ab,89,67,45,23,01\n"
         "\"Say \\\"hi\\\" C:\\\\\"=\"back\\\\slash \\\"quoted\\\"\"\n"
         "\"ShortDword\"=hex(4):01,02\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Host\\Quorvantel]\n"
+        "\"Color\"=dword:0000000f\n"
+        "\"Enable\"=dword:00000000\n"
         "\n";
 
     ASSERT_TRUE(Loads(file));
@@ -255,7 +255,7 @@ TEST_F(RegistryFileTest, EveryValueFormIsWrittenInExportFormatAndReadBack) {
         EXPECT_EQ(Get(entry.path, entry.name), (Stored{entry.type, entry.bytes}));
     }
     EXPECT_THAT(registry::ValueNames("Software\\CaSe"), ElementsAre("alpha", "Beta", "GAMMA"));
-    EXPECT_THAT(registry::SubKeyNames("Software"), ElementsAre("CaSe", "Empty", "Far", "Forms"));
+    EXPECT_THAT(registry::SubKeyNames("Software"), ElementsAre("CaSe", "Empty", "Forms", "Host"));
     EXPECT_THAT(registry::SubKeyNames("Software\\Empty"), ElementsAre("Nested"));
     EXPECT_THAT(registry::SubKeyNames("Software\\Empty\\Nested"), IsEmpty());
 

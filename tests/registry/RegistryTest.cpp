@@ -87,30 +87,30 @@ class RegistryTest : public ::testing::Test {
 
 TEST_F(RegistryTest, CreateMakesEveryMissingKeyAlongThePath) {
     DWORD disposition = 0;
-    HKEY key = CreateKey("Software\\Far\\Plugins\\Quorvantel", KEY_WRITE, &disposition);
+    HKEY key = CreateKey("Software\\Host\\Plugins\\Quorvantel", KEY_WRITE, &disposition);
     EXPECT_EQ(disposition, DWORD{REG_CREATED_NEW_KEY});
     CloseKey(key);
 
     EXPECT_THAT(registry::SubKeyNames(""), ElementsAre("Software"));
-    EXPECT_THAT(registry::SubKeyNames("Software"), ElementsAre("Far"));
-    EXPECT_THAT(registry::SubKeyNames("Software\\Far"), ElementsAre("Plugins"));
-    EXPECT_THAT(registry::SubKeyNames("Software\\Far\\Plugins"), ElementsAre("Quorvantel"));
+    EXPECT_THAT(registry::SubKeyNames("Software"), ElementsAre("Host"));
+    EXPECT_THAT(registry::SubKeyNames("Software\\Host"), ElementsAre("Plugins"));
+    EXPECT_THAT(registry::SubKeyNames("Software\\Host\\Plugins"), ElementsAre("Quorvantel"));
 
     // A key in the middle of the path exists now, and a deeper one is new again.
-    key = CreateKey("Software\\Far", KEY_WRITE, &disposition);
+    key = CreateKey("Software\\Host", KEY_WRITE, &disposition);
     EXPECT_EQ(disposition, DWORD{REG_OPENED_EXISTING_KEY});
     CloseKey(key);
-    key = CreateKey("Software\\Far\\Plugins\\Other", KEY_WRITE, &disposition);
+    key = CreateKey("Software\\Host\\Plugins\\Other", KEY_WRITE, &disposition);
     EXPECT_EQ(disposition, DWORD{REG_CREATED_NEW_KEY});
     CloseKey(key);
-    EXPECT_THAT(registry::SubKeyNames("Software\\Far\\Plugins"),
+    EXPECT_THAT(registry::SubKeyNames("Software\\Host\\Plugins"),
                 ElementsAre("Other", "Quorvantel"));
 }
 
 TEST_F(RegistryTest, KeysAreFoundWhateverTheCaseAndKeepTheirFirstSpelling) {
-    Put("Software\\Far", "Color", REG_DWORD, Dword(7));
+    Put("Software\\Host", "Color", REG_DWORD, Dword(7));
 
-    for (const char* path : {"software\\far", "SOFTWARE\\FAR", "SoFtWaRe\\fAR"}) {
+    for (const char* path : {"software\\host", "SOFTWARE\\HOST", "SoFtWaRe\\hOST"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Get(path, "Color"), Dword(7));
         DWORD disposition = 0;
@@ -119,7 +119,7 @@ TEST_F(RegistryTest, KeysAreFoundWhateverTheCaseAndKeepTheirFirstSpelling) {
         CloseKey(key);
     }
     EXPECT_THAT(registry::SubKeyNames(""), ElementsAre("Software"));
-    EXPECT_THAT(registry::SubKeyNames("software"), ElementsAre("Far"));
+    EXPECT_THAT(registry::SubKeyNames("software"), ElementsAre("Host"));
 }
 
 TEST_F(RegistryTest, ValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
@@ -152,18 +152,20 @@ TEST_F(RegistryTest, NullAndEmptyValueNamesAreTheDefaultValue) {
 }
 
 TEST_F(RegistryTest, KeysOpenRelativeToAnOpenHandle) {
-    Put("Software\\Far\\Plugins", "Color", REG_DWORD, Dword(3));
+    Put("Software\\Host\\Plugins", "Color", REG_DWORD, Dword(3));
     // Opening below a key needs no right on the parent handle.
     HKEY software = OpenKey("Software", 0);
     HKEY plugins = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(software, "far\\plugins", 0, KEY_QUERY_VALUE, &plugins), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(software, "host\\plugins", 0, KEY_QUERY_VALUE, &plugins),
+              ERROR_SUCCESS);
     BYTE data[4] = {};
     DWORD size = sizeof data;
     EXPECT_EQ(RegQueryValueExA(plugins, "Color", nullptr, nullptr, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(Bytes(data, data + size), Dword(3));
     CloseKey(plugins);
     HKEY missing = Garbage;
-    EXPECT_EQ(RegOpenKeyExA(software, "Far\\Missing", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(software, "Host\\Missing", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing, nullptr);
 
     // An empty subkey gives a second handle to the same key, with its own rights.
@@ -402,9 +404,9 @@ TEST_F(RegistryTest, BadPathsAreRefusedAndCreateNothing) {
         std::string path;
         LONG expected;
     } cases[] = {
-        {"\\Software", ERROR_BAD_PATHNAME},      {"\\", ERROR_BAD_PATHNAME},
-        {"Software\\\\Far", ERROR_BAD_PATHNAME}, {"Software\\", ERROR_BAD_PATHNAME},
-        {tooLong, ERROR_INVALID_PARAMETER},      {deepTooLong, ERROR_INVALID_PARAMETER},
+        {"\\Software", ERROR_BAD_PATHNAME},       {"\\", ERROR_BAD_PATHNAME},
+        {"Software\\\\Host", ERROR_BAD_PATHNAME}, {"Software\\", ERROR_BAD_PATHNAME},
+        {tooLong, ERROR_INVALID_PARAMETER},       {deepTooLong, ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -529,19 +531,19 @@ TEST_F(RegistryTest, ClosingTheRootSucceedsAndLeavesItUsable) {
 }
 
 TEST_F(RegistryTest, DeletingATreeInvalidatesEveryHandleInsideIt) {
-    Put("Software\\Far\\Plugins", "V", REG_DWORD, Dword(1));
+    Put("Software\\Host\\Plugins", "V", REG_DWORD, Dword(1));
     Put("Software\\Other", "V", REG_DWORD, Dword(2));
     HKEY software = OpenKey("Software", KEY_ALL_ACCESS);
-    HKEY far = OpenKey("Software\\Far", KEY_ALL_ACCESS);
-    HKEY plugins = OpenKey("Software\\Far\\Plugins", KEY_ALL_ACCESS);
+    HKEY host = OpenKey("Software\\Host", KEY_ALL_ACCESS);
+    HKEY plugins = OpenKey("Software\\Host\\Plugins", KEY_ALL_ACCESS);
     HKEY other = OpenKey("Software\\Other", KEY_ALL_ACCESS);
 
-    ASSERT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "software\\FAR"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "software\\HOST"), ERROR_SUCCESS);
     EXPECT_THAT(registry::SubKeyNames("Software"), ElementsAre("Other"));
 
     // Recreated under the same name, it is another key: old handles stay deleted.
-    HKEY fresh = CreateKey("Software\\Far\\Plugins");
-    EXPECT_EQ(Get("Software\\Far\\Plugins", "V"), std::nullopt);
+    HKEY fresh = CreateKey("Software\\Host\\Plugins");
+    EXPECT_EQ(Get("Software\\Host\\Plugins", "V"), std::nullopt);
 
     BYTE data[4] = {};
     DWORD size = sizeof data;
@@ -563,23 +565,23 @@ TEST_F(RegistryTest, DeletingATreeInvalidatesEveryHandleInsideIt) {
         {"delete tree", [&](HKEY key) { return RegDeleteTreeA(key, nullptr); }},
         {"delete subtree", [&](HKEY key) { return RegDeleteTreeA(key, "Plugins"); }},
     };
-    for (HKEY deleted : {far, plugins}) {
+    for (HKEY deleted : {host, plugins}) {
         for (const Call& call : calls) {
             SCOPED_TRACE(::testing::Message()
-                         << call.name << " on " << (deleted == far ? "Far" : "Plugins"));
+                         << call.name << " on " << (deleted == host ? "Host" : "Plugins"));
             EXPECT_EQ(call.call(deleted), ERROR_KEY_DELETED);
         }
     }
     EXPECT_EQ(registry::OpenHandleCount(), 5);
-    EXPECT_EQ(Get("Software\\Far\\Plugins", "V"), std::nullopt);
-    EXPECT_THAT(registry::SubKeyNames("Software\\Far\\Plugins"), IsEmpty());
+    EXPECT_EQ(Get("Software\\Host\\Plugins", "V"), std::nullopt);
+    EXPECT_THAT(registry::SubKeyNames("Software\\Host\\Plugins"), IsEmpty());
 
     // Keys outside the tree are untouched.
     EXPECT_EQ(RegQueryValueExA(other, "V", nullptr, nullptr, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(Bytes(data, data + size), Dword(2));
     EXPECT_EQ(SetBytes(software, "W", REG_DWORD, Dword(3)), ERROR_SUCCESS);
 
-    for (HKEY key : {software, far, plugins, other, fresh}) CloseKey(key);
+    for (HKEY key : {software, host, plugins, other, fresh}) CloseKey(key);
 }
 
 TEST_F(RegistryTest, DeletingATreeWithoutSubkeyEmptiesTheKeyButKeepsIt) {
