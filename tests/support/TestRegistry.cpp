@@ -14,6 +14,7 @@ namespace testing_registry {
 namespace {
 // All test keys live below this one, so one look shows anything left behind.
 const char kTestsKey[] = "Software\\QuorvantelTests";
+}  // namespace
 
 unsigned long ProcessId() {
 #ifdef _WIN32
@@ -22,7 +23,6 @@ unsigned long ProcessId() {
     return static_cast<unsigned long>(getpid());
 #endif
 }
-}  // namespace
 
 std::int32_t StoredValue::AsDword() const {
     if (!exists || type != REG_DWORD || bytes.size() != 4) return -999;

@@ -14,6 +14,9 @@
 
 namespace testing_registry {
 
+// Keeps the scratch names of two runs at once apart.
+unsigned long ProcessId();
+
 struct StoredValue {
     bool exists = false;
     DWORD type = 0;

@@ -11,6 +11,7 @@
 #endif
 
 #include "Screen.hpp"
+#include "TestRegistry.hpp"
 
 namespace terminal_test {
 
@@ -108,24 +109,15 @@ bool Shows(const Canvas& canvas, const std::string& text) {
     return Find(canvas, text, row, column);
 }
 
-namespace {
-unsigned long ProcessId() {
-#ifdef _WIN32
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(getpid());
-#endif
-}
-}  // namespace
-
 ScratchFolder::ScratchFolder() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "-" + test->name();
     for (char& ch : name) {
         if (ch == '/') ch = '-';
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("standin-" + std::to_string(ProcessId()) + "-" + name);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("standin-" + std::to_string(testing_registry::ProcessId()) + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     folder_ = folder.string();
