@@ -76,6 +76,33 @@ std::optional<Bytes> Get(const char* path, const char* name) {
     return result;
 }
 
+// Every operation on a handle, for what a bad or deleted one answers; the
+// opening ones write their handle to `result`.
+struct HandleCall {
+    const char* name;
+    std::function<LONG(HKEY)> call;
+};
+std::vector<HandleCall> CallsOnAHandle(HKEY& result) {
+    return {
+        {"create",
+         [&result](HKEY key) {
+             return RegCreateKeyExA(key, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &result,
+                                    nullptr);
+         }},
+        {"open",
+         [&result](HKEY key) { return RegOpenKeyExA(key, "", 0, KEY_ALL_ACCESS, &result); }},
+        {"query",
+         [](HKEY key) {
+             BYTE data[4] = {};
+             DWORD size = sizeof data;
+             return RegQueryValueExA(key, "V", nullptr, nullptr, data, &size);
+         }},
+        {"set", [](HKEY key) { return SetBytes(key, "V", REG_DWORD, Dword(5)); }},
+        {"delete value", [](HKEY key) { return RegDeleteValueA(key, "V"); }},
+        {"delete tree", [](HKEY key) { return RegDeleteTreeA(key, nullptr); }},
+    };
+}
+
 class RegistryTest : public ::testing::Test {
   protected:
     void SetUp() override { registry::Reset(); }
@@ -484,28 +511,11 @@ TEST_F(RegistryTest, InvalidHandlesAreRefusedByEveryCall) {
         {"closed", closed},        {"issued before Reset", beforeReset},
         {"never issued", Garbage},
     };
-    BYTE data[4] = {};
-    DWORD size = sizeof data;
     HKEY result = nullptr;
-    struct Call {
-        const char* name;
-        std::function<LONG(HKEY)> call;
-    } calls[] = {
-        {"create",
-         [&](HKEY key) {
-             return RegCreateKeyExA(key, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &result,
-                                    nullptr);
-         }},
-        {"open", [&](HKEY key) { return RegOpenKeyExA(key, "", 0, KEY_ALL_ACCESS, &result); }},
-        {"query",
-         [&](HKEY key) { return RegQueryValueExA(key, "V", nullptr, nullptr, data, &size); }},
-        {"set", [&](HKEY key) { return SetBytes(key, "V", REG_DWORD, Dword(2)); }},
-        {"close", [&](HKEY key) { return RegCloseKey(key); }},
-        {"delete value", [&](HKEY key) { return RegDeleteValueA(key, "V"); }},
-        {"delete tree", [&](HKEY key) { return RegDeleteTreeA(key, nullptr); }},
-    };
+    std::vector<HandleCall> calls = CallsOnAHandle(result);
+    calls.push_back({"close", [](HKEY key) { return RegCloseKey(key); }});
     for (const Handle& handle : handles) {
-        for (const Call& call : calls) {
+        for (const HandleCall& call : calls) {
             SCOPED_TRACE(::testing::Message() << call.name << " on a " << handle.name << " handle");
             result = Garbage;
             EXPECT_EQ(call.call(handle.key), ERROR_INVALID_HANDLE);
@@ -545,28 +555,11 @@ TEST_F(RegistryTest, DeletingATreeInvalidatesEveryHandleInsideIt) {
     HKEY fresh = CreateKey("Software\\Host\\Plugins");
     EXPECT_EQ(Get("Software\\Host\\Plugins", "V"), std::nullopt);
 
-    BYTE data[4] = {};
-    DWORD size = sizeof data;
     HKEY result = nullptr;
-    struct Call {
-        const char* name;
-        std::function<LONG(HKEY)> call;
-    } calls[] = {
-        {"create",
-         [&](HKEY key) {
-             return RegCreateKeyExA(key, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &result,
-                                    nullptr);
-         }},
-        {"open", [&](HKEY key) { return RegOpenKeyExA(key, "", 0, KEY_ALL_ACCESS, &result); }},
-        {"query",
-         [&](HKEY key) { return RegQueryValueExA(key, "V", nullptr, nullptr, data, &size); }},
-        {"set", [&](HKEY key) { return SetBytes(key, "V", REG_DWORD, Dword(5)); }},
-        {"delete value", [&](HKEY key) { return RegDeleteValueA(key, "V"); }},
-        {"delete tree", [&](HKEY key) { return RegDeleteTreeA(key, nullptr); }},
-        {"delete subtree", [&](HKEY key) { return RegDeleteTreeA(key, "Plugins"); }},
-    };
+    std::vector<HandleCall> calls = CallsOnAHandle(result);
+    calls.push_back({"delete subtree", [](HKEY key) { return RegDeleteTreeA(key, "Plugins"); }});
     for (HKEY deleted : {host, plugins}) {
-        for (const Call& call : calls) {
+        for (const HandleCall& call : calls) {
             SCOPED_TRACE(::testing::Message()
                          << call.name << " on " << (deleted == host ? "Host" : "Plugins"));
             EXPECT_EQ(call.call(deleted), ERROR_KEY_DELETED);
@@ -577,6 +570,8 @@ TEST_F(RegistryTest, DeletingATreeInvalidatesEveryHandleInsideIt) {
     EXPECT_THAT(registry::SubKeyNames("Software\\Host\\Plugins"), IsEmpty());
 
     // Keys outside the tree are untouched.
+    BYTE data[4] = {};
+    DWORD size = sizeof data;
     EXPECT_EQ(RegQueryValueExA(other, "V", nullptr, nullptr, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(Bytes(data, data + size), Dword(2));
     EXPECT_EQ(SetBytes(software, "W", REG_DWORD, Dword(3)), ERROR_SUCCESS);
