@@ -51,8 +51,7 @@ bool Host::Load(const std::string& path) {
 
 bool Host::LoadMessages(const std::string& pluginPath) {
     if (!options_.messages.empty()) return true;
-    std::string folder = pluginPath.substr(0, pluginPath.find_last_of("\\/") + 1);
-    if (folder.empty()) folder = ".";
+    const std::string folder = FolderOf(pluginPath);
     if (!FindMessageFile(folder, options_.language, messageFile_)) {
         error_ = "no message file for " + options_.language + " in " + folder;
         return false;

@@ -84,15 +84,18 @@ std::string ExecutableFolder() {
 #ifdef _WIN32
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string text(path, length);
-    return text.substr(0, text.find_last_of("\\/") + 1);
+    return FolderOf(std::string(path, length));
 #else
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0) return "./";
-    std::string text(path, length);
-    return text.substr(0, text.find_last_of('/') + 1);
+    return FolderOf(std::string(path, length));
 #endif
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
 }  // namespace hostsim

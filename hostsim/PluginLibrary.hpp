@@ -47,5 +47,7 @@ class PluginLibrary {
 std::string PluginFileName();
 // The folder of the running program, ending in a separator.
 std::string ExecutableFolder();
+// The folder part of a path, ending in its separator; "./" for a bare name.
+std::string FolderOf(const std::string& path);
 
 }  // namespace hostsim

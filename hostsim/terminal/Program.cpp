@@ -16,11 +16,6 @@ namespace {
 
 const char kName[] = "standin-editor: ";
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
 // A bare file name would make the loader search its own folders.
 std::string PluginPath(const Options& options) {
     if (options.plugin.empty()) return hostsim::ExecutableFolder() + hostsim::PluginFileName();
@@ -109,7 +104,7 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             host.Exit();
             return kExitUnusable;
         }
-        EditorApp app(host, *console, FolderOf(pluginPath), hostOptions.language);
+        EditorApp app(host, *console, hostsim::FolderOf(pluginPath), hostOptions.language);
         app.SetNotice(notice);
         app.Run();
     }
