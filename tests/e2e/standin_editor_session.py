@@ -5,15 +5,17 @@ are, choose color 4 in the dialog, quit, start again, and see them still on
 in color 4. Exits non-zero on the first thing that is not as expected."""
 import argparse
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "scripts", "lib"))
+from sgr import styled_rows  # noqa: E402
+
 WIDTH, HEIGHT = 100, 20
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
 # Curses color numbers as tmux reports them, for the console's palette.
 CONSOLE_BLUE_BACKGROUND = 4  # the editor's text background (console 1, curses 4)
 CURSES_RED = 1               # console color 4
@@ -25,53 +27,11 @@ def tmux(*args, check=True):
 
 
 def screen():
-    """The window's rows of cells (char, background), from capture-pane -e.
-    tmux writes only changes of attribute, so the state runs on across rows."""
+    """The window's rows of cells (char, background), from capture-pane -e."""
     # -N keeps trailing blanks: a mark after the last character is one.
     text = tmux("capture-pane", "-p", "-e", "-N", "-t", SESSION)
-    state = {"background": None, "foreground": None, "reverse": False}
-    rows = []
-    for row_text in text.split("\n"):
-        row, at = [], 0
-        for match in SGR.finditer(row_text):
-            row += [(ch, cell_background(state)) for ch in row_text[at:match.start()]]
-            at = match.end()
-            apply_sgr(state, [int(c) for c in match.group(1).split(";") if c] or [0])
-        row += [(ch, cell_background(state)) for ch in row_text[at:]]
-        rows.append(row)
-    return rows
-
-
-def cell_background(state):
-    return state["foreground"] if state["reverse"] else state["background"]
-
-
-def apply_sgr(state, codes):
-    i = 0
-    while i < len(codes):
-        code = codes[i]
-        if code == 0:
-            state.update(background=None, foreground=None, reverse=False)
-        elif code == 7:
-            state["reverse"] = True
-        elif code == 27:
-            state["reverse"] = False
-        elif 30 <= code <= 37:
-            state["foreground"] = code - 30
-        elif 90 <= code <= 97:
-            state["foreground"] = code - 90 + 8
-        elif code == 39:
-            state["foreground"] = None
-        elif 40 <= code <= 47:
-            state["background"] = code - 40
-        elif 100 <= code <= 107:
-            state["background"] = code - 100 + 8
-        elif code == 49:
-            state["background"] = None
-        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            state["foreground" if code == 38 else "background"] = codes[i + 2]
-            i += 2
-        i += 1
+    return [[(ch, state["foreground"] if state["reverse"] else state["background"])
+             for ch, state in row] for row in styled_rows(text)]
 
 
 def plain_screen():
