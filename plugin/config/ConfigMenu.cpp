@@ -1,8 +1,6 @@
 #include "ConfigMenu.hpp"
 
-#include <stdlib.h>
-
-#include "../frame/Text.hpp"
+#include "../common/Decimal.hpp"
 #include "../marks/Marks.hpp"
 #include "../settings/Settings.hpp"
 
@@ -39,10 +37,10 @@ void RunColorDialog() {
     int closedBy =
         StartupRecord.Dialog(StartupRecord.ModuleNumber, -1, -1, 39, 7, HelpTopic, items, 6);
     if (closedBy != ColorDialogAccept) return;
-    // The host writes the edited text back; never read past the field.
-    field.Data[sizeof field.Data - 1] = 0;
-    long value = strtol(field.Data, nullptr, 10);
-    if (value >= 1 && value <= 15) Color = static_cast<int>(value);
+    // The host writes the edited text back; its last byte is the terminator's
+    // place, so a text that fills the field is read without it.
+    int value = ParseDecimal(field.Data, sizeof field.Data - 1);
+    if (value >= 1 && value <= 15) Color = value;
 }
 
 void ToggleEnable() { Enable = Enable == 0 ? 1 : 0; }

@@ -11,7 +11,3 @@ bool CopyText(char* target, size_t size, const char* source);
 
 // Appends source to the text already in target, with the same bound.
 bool AppendText(char* target, size_t size, const char* source);
-
-// Writes value as plain decimal digits (a minus sign for negatives); false, and
-// an empty text, when the target is too small.
-bool FormatDecimal(char* target, size_t size, int value);
