@@ -14,6 +14,14 @@ namespace hostsim {
 // any other mask character stands as it is; rejected keys are dropped, and
 // the field is the mask's width, blanks filling the rest.
 std::string ApplyMask(const std::string& mask, const std::string& typed);
+// The Unicode host's mask letters: X any character, 9 a digit, # a digit, blank
+// or '-', N a digit or blank, A a letter, H a hex digit; the field is in
+// overtype, the mask's width, untyped positions blank. UTF-8 in and out.
+std::string ApplyUnicodeMask(const std::string& mask, const std::string& typed);
+
+// Closing a dialog with Enter in a field: the Unicode host closes it with its
+// first enabled default button, else the focused item.
+constexpr int kEnterKey = -2;
 
 // One showing of a dialog: what the user types into its first edit field
 // (replacing what it held), and the item that closes it (-1: Esc).
@@ -33,6 +41,8 @@ class AnswerScript {
         dialogs_.assign(answers.begin(), answers.end());
     }
     int AnswerMenu();
+    // The next dialog answer; Esc once they run out.
+    DialogAnswer NextDialog();
     int AnswerDialog(const DialogCall& call, FarDialogItem* items, int count);
     bool Exhausted() const { return menus_.empty() && dialogs_.empty(); }
 

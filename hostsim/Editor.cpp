@@ -1,7 +1,11 @@
 #include "Editor.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <numeric>
+
+#include "Utf.hpp"
 
 namespace hostsim {
 
@@ -10,19 +14,39 @@ const char* const kEol = "\n";
 const char* const kNoEol = "";
 }  // namespace
 
-Editor::Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height)
-    : id_(id),
-      fileName_(std::move(fileName)),
-      lines_(std::move(lines)),
-      width_(width),
-      height_(height) {
-    if (lines_.empty()) lines_.emplace_back();
-    ranges_.resize(lines_.size());
+bool ColorRange::operator==(const ColorRange& other) const {
+    return start == other.start && end == other.end && color == other.color &&
+           flags == other.flags && std::memcmp(&farColor, &other.farColor, sizeof farColor) == 0 &&
+           unicode::SameUuid(owner, other.owner) && priority == other.priority;
+}
+
+Editor::Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height,
+               TextUnits units)
+    : id_(id), units_(units), fileName_(std::move(fileName)), width_(width), height_(height) {
+    if (lines.empty()) lines.emplace_back();
+    for (std::string& line : lines) lines_.push_back(MakeLine(std::move(line)));
+}
+
+Editor::TextLine Editor::MakeLine(std::string text) const {
+    TextLine line;
+    line.text = std::move(text);
+    Rewide(line);
+    return line;
+}
+
+void Editor::Rewide(TextLine& line) const {
+    if (units_ == TextUnits::Utf16) line.wide = ToUtf16(line.text);
+}
+
+int Editor::Length(int line) const {
+    const TextLine& target = lines_.at(line);
+    return static_cast<int>(units_ == TextUnits::Utf16 ? target.wide.size() : target.text.size());
 }
 
 int Editor::TotalRanges() const {
-    return std::accumulate(ranges_.begin(), ranges_.end(), 0,
-                           [](int sum, const auto& line) { return sum + int(line.size()); });
+    return std::accumulate(lines_.begin(), lines_.end(), 0, [](int sum, const TextLine& line) {
+        return sum + int(line.ranges.size());
+    });
 }
 
 void Editor::Resize(int width, int height) {
@@ -41,69 +65,146 @@ void Editor::Place(int curLine, int curPos, int topLine, int leftPos) {
 
 void Editor::KeepCursorInside() {
     curLine_ = std::clamp(curLine_, 0, LineCount() - 1);
+    topLine_ = std::clamp(topLine_, 0, LineCount() - 1);
     if (height_ <= 0) return;
     if (curLine_ < topLine_) topLine_ = curLine_;
     if (curLine_ >= topLine_ + height_) topLine_ = curLine_ - height_ + 1;
 }
 
 void Editor::SetLine(int line, std::string text) {
-    lines_.at(line) = std::move(text);
+    TextLine& target = lines_.at(line);
+    target.text = std::move(text);
+    Rewide(target);
+    changed_ = true;
+}
+
+void Editor::SetWideLine(int line, std::u16string text) {
+    TextLine& target = lines_.at(line);
+    target.text = ToUtf8(text);
+    target.wide = std::move(text);
     changed_ = true;
 }
 
 void Editor::Insert(int line, int pos, const std::string& text) {
-    std::string& target = lines_.at(line);
-    if (pos > int(target.size())) target.resize(pos, ' ');
-    target.insert(pos, text);
+    TextLine& target = lines_.at(line);
+    if (units_ == TextUnits::Utf16) {
+        if (pos > int(target.wide.size())) target.wide.resize(pos, u' ');
+        target.wide.insert(pos, ToUtf16(text));
+        target.text = ToUtf8(target.wide);
+    } else {
+        if (pos > int(target.text.size())) target.text.resize(pos, ' ');
+        target.text.insert(pos, text);
+    }
     changed_ = true;
 }
 
 void Editor::Erase(int line, int pos, int count) {
-    std::string& target = lines_.at(line);
-    if (pos < int(target.size())) target.erase(pos, count);
+    TextLine& target = lines_.at(line);
+    if (units_ == TextUnits::Utf16) {
+        if (pos < int(target.wide.size())) target.wide.erase(pos, count);
+        target.text = ToUtf8(target.wide);
+    } else if (pos < int(target.text.size())) {
+        target.text.erase(pos, count);
+    }
     changed_ = true;
 }
 
 void Editor::SplitLine(int line, int pos) {
-    std::string& target = lines_.at(line);
-    std::string rest = pos < int(target.size()) ? target.substr(pos) : std::string();
-    if (pos < int(target.size())) target.erase(pos);
-    lines_.insert(lines_.begin() + line + 1, std::move(rest));
-    ranges_.insert(ranges_.begin() + line + 1, std::vector<ColorRange>());
+    TextLine& target = lines_.at(line);
+    std::string rest;
+    if (units_ == TextUnits::Utf16) {
+        if (pos < int(target.wide.size())) {
+            rest = ToUtf8(target.wide.substr(pos));
+            target.wide.erase(pos);
+            target.text = ToUtf8(target.wide);
+        }
+    } else if (pos < int(target.text.size())) {
+        rest = target.text.substr(pos);
+        target.text.erase(pos);
+    }
+    lines_.insert(lines_.begin() + line + 1, MakeLine(std::move(rest)));
     changed_ = true;
 }
 
 void Editor::JoinWithNext(int line) {
     if (line + 1 >= LineCount()) return;
-    lines_.at(line) += lines_[line + 1];
-    lines_.erase(lines_.begin() + line + 1);
-    ranges_.erase(ranges_.begin() + line + 1);
+    TextLine& target = lines_.at(line);
+    target.text += lines_[line + 1].text;
+    Rewide(target);
+    DeleteLine(line + 1);
+}
+
+void Editor::InsertLine(int line, std::string text) {
+    lines_.insert(lines_.begin() + std::clamp(line, 0, LineCount()), MakeLine(std::move(text)));
+    changed_ = true;
+}
+
+void Editor::DeleteLine(int line) {
+    if (line < 0 || line >= LineCount()) return;
+    if (lines_[line].autoDeletePending) --pendingLines_;
+    lines_.erase(lines_.begin() + line);
+    if (lines_.empty()) lines_.push_back(MakeLine(std::string()));
     KeepCursorInside();
     changed_ = true;
 }
 
+template <typename Visit>
+void Editor::ForEachUnit(int line, Visit visit) const {
+    const TextLine& target = lines_.at(line);
+    if (units_ == TextUnits::Utf16) {
+        for (std::size_t i = 0; i < target.wide.size(); ++i) {
+            if (!visit(target.wide[i], i > 0 ? target.wide[i - 1] : char16_t(0))) return;
+        }
+    } else {
+        for (char ch : target.text) {
+            if (!visit(static_cast<char16_t>(static_cast<unsigned char>(ch)), char16_t(0))) return;
+        }
+    }
+}
+
+int Editor::ColumnAfterUnit(char16_t unit, char16_t previous, int column) const {
+    // The pair is one character on the screen: its second half takes no cell.
+    if (IsLowSurrogate(unit) && IsHighSurrogate(previous)) return column;
+    return unit == u'\t' ? (column / tabSize_ + 1) * tabSize_ : column + 1;
+}
+
 int Editor::ColumnOf(int line, int pos) const {
-    const std::string& text = lines_.at(line);
     int column = 0;
-    int limit = std::min<int>(pos, text.size());
-    for (int i = 0; i < limit; ++i) column = ColumnAfter(text[i], column);
-    return column + std::max(0, pos - int(text.size()));
+    int index = 0;
+    bool insidePair = false;
+    ForEachUnit(line, [&](char16_t unit, char16_t previous) {
+        if (index >= pos) {
+            // The second half of a pair stands in its pair's cell.
+            insidePair = IsLowSurrogate(unit) && IsHighSurrogate(previous);
+            return false;
+        }
+        column = ColumnAfterUnit(unit, previous, column);
+        ++index;
+        return true;
+    });
+    return column - (insidePair ? 1 : 0) + std::max(0, pos - Length(line));
 }
 
 int Editor::PositionAtColumn(int line, int column) const {
-    const std::string& text = lines_.at(line);
     int at = 0;
-    for (int i = 0; i < int(text.size()); ++i) {
-        int next = ColumnAfter(text[i], at);
-        if (column < next) return i;
+    int index = 0;
+    int found = -1;
+    ForEachUnit(line, [&](char16_t unit, char16_t previous) {
+        int next = ColumnAfterUnit(unit, previous, at);
+        if (column < next) {
+            found = index;
+            return false;
+        }
         at = next;
-    }
-    return int(text.size()) + (column - at);
+        ++index;
+        return true;
+    });
+    return found >= 0 ? found : Length(line) + (column - at);
 }
 
-int Editor::LineOf(int stringNumber) const {
-    if (stringNumber == -1) return curLine_;
-    return stringNumber >= 0 && stringNumber < LineCount() ? stringNumber : -1;
+int Editor::LineOf(long long stringNumber) const {
+    if (stringNumber < 0) return curLine_;
+    return stringNumber < LineCount() ? static_cast<int>(stringNumber) : -1;
 }
 
 int Editor::GetInfo(EditorInfo& info) const {
@@ -139,9 +240,11 @@ int Editor::SetPosition(const EditorSetPosition& p) {
 
 int Editor::GetString(EditorGetString& string) const {
     if (faults.leaveStringUnfilled) return 0;
+    // The 1.x host takes -1 alone for the cursor's line.
+    if (string.StringNumber < -1) return 0;
     int line = LineOf(string.StringNumber);
     if (line < 0) return 0;
-    const std::string& text = lines_[line];
+    const std::string& text = lines_[line].text;
     string.StringText = text.c_str();
     string.StringEOL = line + 1 < LineCount() ? kEol : kNoEol;
     string.StringLength = static_cast<int>(text.size());
@@ -151,9 +254,10 @@ int Editor::GetString(EditorGetString& string) const {
 }
 
 int Editor::AddColor(const EditorColor& color) {
+    if (color.StringNumber < -1) return 0;
     int line = LineOf(color.StringNumber);
     if (line < 0) return 0;
-    std::vector<ColorRange>& ranges = ranges_[line];
+    std::vector<ColorRange>& ranges = lines_[line].ranges;
     if (color.Color == 0) {
         if (faults.ignoreRemovals) return 1;
         ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
@@ -169,9 +273,10 @@ int Editor::AddColor(const EditorColor& color) {
 }
 
 int Editor::GetColor(EditorColor& color) const {
+    if (color.StringNumber < -1) return 0;
     int line = LineOf(color.StringNumber);
     if (line < 0) return 0;
-    const std::vector<ColorRange>& ranges = ranges_[line];
+    const std::vector<ColorRange>& ranges = lines_[line].ranges;
     if (color.ColorItem < 0 || color.ColorItem >= int(ranges.size())) return 0;
     const ColorRange& range = ranges[color.ColorItem];
     color.StartPos = range.start;
@@ -179,6 +284,47 @@ int Editor::GetColor(EditorColor& color) const {
     // The real host reports its ranges with the tab flag set.
     color.Color = range.color | ECF_TAB1;
     return 1;
+}
+
+void Editor::AddPriorityRange(int line, const ColorRange& range, bool autoDelete) {
+    TextLine& target = lines_.at(line);
+    auto after = std::upper_bound(
+        target.ranges.begin(), target.ranges.end(), range.priority,
+        [](std::uint32_t priority, const ColorRange& held) { return priority < held.priority; });
+    target.ranges.insert(after, range);
+    if (autoDelete && !target.autoDeletePending) {
+        target.autoDeletePending = true;
+        ++pendingLines_;
+    }
+}
+
+const ColorRange* Editor::RangeAt(int line, int index) const {
+    const std::vector<ColorRange>& ranges = lines_.at(line).ranges;
+    return index >= 0 && index < int(ranges.size()) ? &ranges[index] : nullptr;
+}
+
+void Editor::DeleteOwnRanges(int line, const unicode::Uuid& owner, long long start) {
+    std::vector<ColorRange>& ranges = lines_.at(line).ranges;
+    ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                [&](const ColorRange& range) {
+                                    return unicode::SameUuid(range.owner, owner) &&
+                                           (start == -1 || range.start == start);
+                                }),
+                 ranges.end());
+}
+
+void Editor::SweepAutoDeleted() {
+    for (TextLine& line : lines_) {
+        if (pendingLines_ == 0) return;
+        if (!line.autoDeletePending) continue;
+        line.ranges.erase(std::remove_if(line.ranges.begin(), line.ranges.end(),
+                                         [](const ColorRange& range) {
+                                             return (range.flags & unicode::ECF_AUTODELETE) != 0;
+                                         }),
+                          line.ranges.end());
+        line.autoDeletePending = false;
+        --pendingLines_;
+    }
 }
 
 }  // namespace hostsim

@@ -1,22 +1,31 @@
 // The host's editor as plugins see it: lines, a window onto them, a cursor, and
-// the color ranges plugins have added, kept until a plugin removes them.
+// the color ranges plugins have added. One model for both personalities: the
+// 1.x host counts positions in bytes, the Unicode host in UTF-16 code units.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "../plugin/host/HostInterface.hpp"
+#include "../plugin/unicode/host/HostInterface.hpp"
 
 namespace hostsim {
 
 struct ColorRange {
     int start;
     int end;
-    int color;  // as added: attribute in the low byte, flags above
-    bool operator==(const ColorRange& other) const {
-        return start == other.start && end == other.end && color == other.color;
-    }
+    int color;  // 1.x host: attribute in the low byte, flags above; 0 for the Unicode host
+    // The Unicode host's range.
+    std::uint64_t flags = 0;
+    unicode::FarColor farColor{};
+    unicode::Uuid owner{};
+    std::uint32_t priority = 0;
+    bool operator==(const ColorRange& other) const;
 };
+
+// How positions are counted: what a character of a line is.
+enum class TextUnits { Bytes, Utf16 };
 
 // Ways a host can fall short, for tests of how the plugin copes.
 struct EditorFaults {
@@ -28,13 +37,20 @@ class Editor {
   public:
     EditorFaults faults;
 
-    Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height);
+    // Lines are bytes for TextUnits::Bytes, UTF-8 for TextUnits::Utf16.
+    Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height,
+           TextUnits units = TextUnits::Bytes);
 
     int Id() const { return id_; }
+    TextUnits Units() const { return units_; }
     const std::string& FileName() const { return fileName_; }
     int LineCount() const { return static_cast<int>(lines_.size()); }
-    const std::string& Line(int line) const { return lines_.at(line); }
-    const std::vector<ColorRange>& Ranges(int line) const { return ranges_.at(line); }
+    const std::string& Line(int line) const { return lines_.at(line).text; }
+    // The line as the Unicode host serves it.
+    const std::u16string& WideLine(int line) const { return lines_.at(line).wide; }
+    // The line's length in positions.
+    int Length(int line) const;
+    const std::vector<ColorRange>& Ranges(int line) const { return lines_.at(line).ranges; }
     int TotalRanges() const;
 
     int Width() const { return width_; }
@@ -44,6 +60,7 @@ class Editor {
     int TopLine() const { return topLine_; }
     int LeftPos() const { return leftPos_; }
     int TabSize() const { return tabSize_; }
+    int Overtype() const { return overtype_; }
     bool Changed() const { return changed_; }
 
     // Window and cursor as a user or a test sets them; the cursor stays inside
@@ -52,18 +69,24 @@ class Editor {
     void SetTabSize(int tabSize) { tabSize_ = tabSize > 0 ? tabSize : 1; }
     void Place(int curLine, int curPos, int topLine, int leftPos);
 
-    // Edits leave every range where it was, as the host does.
+    // Edits leave every range where it was, as the host does; positions are
+    // the editor's units, texts UTF-8 (or bytes).
     void SetLine(int line, std::string text);
+    // For the Unicode host: any UTF-16, lone surrogates too.
+    void SetWideLine(int line, std::u16string text);
     void Insert(int line, int pos, const std::string& text);
     void Erase(int line, int pos, int count);
     void SplitLine(int line, int pos);
     void JoinWithNext(int line);
+    // Ranges belong to the line: they move with it, and die with it.
+    void InsertLine(int line, std::string text);
+    void DeleteLine(int line);
 
     // Ranges other plugins might have left.
-    void AddRange(int line, ColorRange range) { ranges_.at(line).push_back(range); }
+    void AddRange(int line, ColorRange range) { lines_.at(line).ranges.push_back(range); }
 
-    // Screen column of a character position, tabs expanded; positions past the
-    // end take one column each.
+    // Screen column of a position, tabs expanded; positions past the end take
+    // one column each, and the second half of a surrogate pair none.
     int ColumnOf(int line, int pos) const;
     int PositionAtColumn(int line, int column) const;
     // The column after a character that starts at `column`.
@@ -71,21 +94,47 @@ class Editor {
         return ch == '\t' ? (column / tabSize_ + 1) * tabSize_ : column + 1;
     }
 
-    // The editor-control services; the answer is what the host returns.
+    // The 1.x host's editor-control services; the answer is what it returns.
     int GetInfo(EditorInfo& info) const;
     int SetPosition(const EditorSetPosition& position);
     int GetString(EditorGetString& string) const;
     int AddColor(const EditorColor& color);
     int GetColor(EditorColor& color) const;
 
+    // The Unicode host's range services, on a line chosen as LineOf does.
+    // Ranges stay sorted by priority, equal ones in the order added.
+    void AddPriorityRange(int line, const ColorRange& range, bool autoDelete);
+    const ColorRange* RangeAt(int line, int index) const;
+    // The owner's ranges starting at `start` (all of them for -1).
+    void DeleteOwnRanges(int line, const unicode::Uuid& owner, long long start);
+    // Before each redraw: the lines ranges were added to with auto-delete lose
+    // every auto-delete range, whoever added it.
+    void SweepAutoDeleted();
+
+    // The line a StringNumber names: the cursor's for any negative value,
+    // -1 if outside the file.
+    int LineOf(long long stringNumber) const;
+
   private:
-    int LineOf(int stringNumber) const;  // -1 if outside the file
+    struct TextLine {
+        std::string text;
+        std::u16string wide;  // kept for the Unicode host only
+        std::vector<ColorRange> ranges;
+        bool autoDeletePending = false;
+    };
+    TextLine MakeLine(std::string text) const;
+    void Rewide(TextLine& line) const;
+    // The line as positions: bytes, or UTF-16 code units as char16_t.
+    template <typename Visit>
+    void ForEachUnit(int line, Visit visit) const;
+    int ColumnAfterUnit(char16_t unit, char16_t previous, int column) const;
     void KeepCursorInside();
 
     int id_;
+    TextUnits units_;
     std::string fileName_;
-    std::vector<std::string> lines_;
-    std::vector<std::vector<ColorRange>> ranges_;
+    std::vector<TextLine> lines_;
+    int pendingLines_ = 0;
     int width_;
     int height_;
     int curLine_ = 0;

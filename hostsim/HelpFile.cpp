@@ -139,8 +139,9 @@ void RenderParagraph(const std::string& source, std::size_t indent, int width,
 }  // namespace
 
 bool ParseHelpText(const std::string& text, const std::string& name, HelpFile& out,
-                   HelpFileError& error) {
-    const std::vector<std::string> lines = SplitLines(text);
+                   HelpFileError& error, FileDialect dialect) {
+    const std::vector<std::string> lines =
+        SplitLines(dialect == FileDialect::Unicode ? DecodeUnicodeFile(text) : text);
     LanguageLine header;
     if (!FindLanguageLine(lines, name, header, error)) return false;
 
@@ -196,13 +197,14 @@ bool ParseHelpText(const std::string& text, const std::string& name, HelpFile& o
     return true;
 }
 
-bool ParseHelpFile(const std::string& path, HelpFile& out, HelpFileError& error) {
+bool ParseHelpFile(const std::string& path, HelpFile& out, HelpFileError& error,
+                   FileDialect dialect) {
     std::string text;
     if (!ReadWholeFile(path, text)) {
         error = MakeError(path, 0, "cannot read the file");
         return false;
     }
-    return ParseHelpText(text, path, out, error);
+    return ParseHelpText(text, path, out, error, dialect);
 }
 
 std::vector<std::string> RenderTopic(const HelpFile& help, const std::string& topic, int width) {

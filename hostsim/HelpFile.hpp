@@ -34,9 +34,10 @@ using HelpFileError = MessageFileError;
 // - markup: "#text#" highlights, "~text~@Topic@" is a link to a topic of the
 //   same file; both must close on their own line; "##", "~~" and "@@" stand
 //   for the character itself.
-bool ParseHelpFile(const std::string& path, HelpFile& out, HelpFileError& error);
+bool ParseHelpFile(const std::string& path, HelpFile& out, HelpFileError& error,
+                   FileDialect dialect = FileDialect::Ansi);
 bool ParseHelpText(const std::string& text, const std::string& name, HelpFile& out,
-                   HelpFileError& error);
+                   HelpFileError& error, FileDialect dialect = FileDialect::Ansi);
 
 // A topic as display lines of at most `width` columns (no limit when width
 // is 0 or less): the header lines, then the body. In the body a blank line

@@ -8,9 +8,6 @@
 namespace hostsim {
 
 namespace {
-// Deep enough for a redraw asked for from inside a redraw, and a stop for a
-// plugin that keeps asking.
-constexpr int kMaxRedrawDepth = 4;
 const char kEmptyText[] = "";
 }  // namespace
 
@@ -90,30 +87,11 @@ int Host::SendEditorEvent(int event, void* param) {
 
 void Host::Exit() { library_.Entries().ExitFAR(); }
 
-Editor& Host::OpenEditor(std::vector<std::string> lines, int width, int height,
-                         std::string fileName) {
-    editors_.emplace_back(nextEditorId_++, std::move(fileName), std::move(lines), width, height);
-    current_ = &editors_.back();
-    return *current_;
-}
-
-Editor& Host::Current() {
-    if (current_ == nullptr) throw std::logic_error("no editor window is open");
-    return *current_;
-}
-
-void Host::Activate(int editorId) {
-    for (Editor& editor : editors_) {
-        if (editor.Id() == editorId) current_ = &editor;
-    }
-}
-
 void Host::CloseEditor(int editorId) {
     Activate(editorId);
     int id = editorId;
     SendEditorEvent(EE_CLOSE, &id);
-    editors_.remove_if([&](const Editor& editor) { return editor.Id() == editorId; });
-    current_ = editors_.empty() ? nullptr : &editors_.back();
+    windows_.Close(editorId);
 }
 
 void Host::Redraw() {
@@ -202,11 +180,11 @@ int Host::EditorControl(int command, void* param) {
     call.service = Service::EditorControl;
     call.command = command;
     call.nullParam = param == nullptr;
-    if (current_ == nullptr) {
+    if (!windows_.Any()) {
         Note(call);
         return 0;
     }
-    Editor& editor = *current_;
+    Editor& editor = windows_.Current();
     // The redraw re-enters the plugin; record the request before what follows.
     if (command == ECTL_REDRAW) {
         call.result = 1;

@@ -14,6 +14,7 @@
 #include "PluginLibrary.hpp"
 #include "Recorder.hpp"
 #include "Screen.hpp"
+#include "Windows.hpp"
 
 namespace hostsim {
 
@@ -56,10 +57,12 @@ class Host {
 
     // Editor windows; the last one opened or activated is current.
     Editor& OpenEditor(std::vector<std::string> lines, int width = 80, int height = 25,
-                       std::string fileName = "sample.txt");
-    Editor& Current();
-    bool HasEditor() const { return current_ != nullptr; }
-    void Activate(int editorId);
+                       std::string fileName = "sample.txt") {
+        return windows_.Open(std::move(lines), width, height, std::move(fileName));
+    }
+    Editor& Current() { return windows_.Current(); }
+    bool HasEditor() const { return windows_.Any(); }
+    void Activate(int editorId) { windows_.Activate(editorId); }
     // Tells the plugin with EE_CLOSE, then forgets the window.
     void CloseEditor(int editorId);
 
@@ -107,9 +110,7 @@ class Host {
     std::string rootKey_;
     Recorder recorder_;
     bool recording_ = true;
-    std::list<Editor> editors_;
-    Editor* current_ = nullptr;
-    int nextEditorId_ = 1;
+    Windows windows_{TextUnits::Bytes};
     int redrawDepth_ = 0;
     MenuHandler menuHandler_;
     DialogHandler dialogHandler_;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "Utf.hpp"
+
 namespace hostsim {
 
 namespace {
@@ -27,14 +29,25 @@ struct Escape {
     char written;
     char meant;
 };
-constexpr Escape kEscapes[] = {{'n', '\n'}, {'t', '\t'}, {'\\', '\\'}, {'"', '"'}};
+constexpr Escape kEscapes[] = {{'n', '\n'}, {'t', '\t'}, {'\\', '\\'},
+                               {'"', '"'},  {'r', '\r'}, {'b', '\b'}};
+// The 1.x host knows the first four.
+constexpr std::size_t kAnsiEscapes = 4;
 
 // The text between the quotes of a message line, escapes resolved.
-bool DecodeMessage(const std::string& line, std::string& message, std::string& what) {
+bool DecodeMessage(const std::string& line, std::string& message, std::string& what,
+                   FileDialect dialect) {
     const std::string text = TrimTrailingBlanks(line);
+    const bool unicode = dialect == FileDialect::Unicode;
+    const auto escapesEnd = std::begin(kEscapes) + (unicode ? std::size(kEscapes) : kAnsiEscapes);
     message.clear();
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '"' && unicode && i + 2 < text.size() && text[i + 1] == '"') {
+            message += '"';
+            ++i;
+            continue;
+        }
         if (c == '"') {
             if (i + 1 == text.size()) return true;
             what = "a '\"' inside a message must be written \\\"";
@@ -47,9 +60,9 @@ bool DecodeMessage(const std::string& line, std::string& message, std::string& w
         if (i + 1 == text.size()) break;
         const char written = text[++i];
         const auto escape =
-            std::find_if(std::begin(kEscapes), std::end(kEscapes),
+            std::find_if(std::begin(kEscapes), escapesEnd,
                          [written](const Escape& e) { return e.written == written; });
-        if (escape == std::end(kEscapes)) {
+        if (escape == escapesEnd) {
             what = std::string("unknown escape \\") + written;
             return false;
         }
@@ -134,9 +147,23 @@ bool FindLanguageLine(const std::vector<std::string>& lines, const std::string& 
     return true;
 }
 
-bool ParseMessageText(const std::string& text, const std::string& name, MessageFile& out,
-                      MessageFileError& error) {
-    const std::vector<std::string> lines = SplitLines(text);
+std::string DecodeUnicodeFile(const std::string& bytes) {
+    auto startsWith = [&](const char* mark) { return bytes.rfind(mark, 0) == 0; };
+    if (startsWith("\xEF\xBB\xBF")) return bytes.substr(3);
+    const bool little = startsWith("\xFF\xFE");
+    if (!little && !startsWith("\xFE\xFF")) return bytes;
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned char first = bytes[i], second = bytes[i + 1];
+        units += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    return ToUtf8(units);
+}
+
+bool ParseMessageText(const std::string& raw, const std::string& name, MessageFile& out,
+                      MessageFileError& error, FileDialect dialect) {
+    const bool unicode = dialect == FileDialect::Unicode;
+    const std::vector<std::string> lines = SplitLines(unicode ? DecodeUnicodeFile(raw) : raw);
     LanguageLine header;
     if (!FindLanguageLine(lines, name, header, error)) return false;
 
@@ -144,10 +171,12 @@ bool ParseMessageText(const std::string& text, const std::string& name, MessageF
     parsed.language = header.language;
     parsed.languageNative = header.languageNative;
     for (std::size_t i = header.index + 1; i < lines.size(); ++i) {
-        if (lines[i].empty() || lines[i][0] != '"') continue;
+        const std::size_t first =
+            unicode ? lines[i].find_first_not_of(" \t") : (lines[i].empty() ? 1 : 0);
+        if (first >= lines[i].size() || lines[i][first] != '"') continue;
         std::string message;
         std::string what;
-        if (!DecodeMessage(lines[i], message, what)) {
+        if (!DecodeMessage(lines[i].substr(first), message, what, dialect)) {
             error = MakeError(name, static_cast<int>(i) + 1, what);
             return false;
         }
@@ -157,25 +186,28 @@ bool ParseMessageText(const std::string& text, const std::string& name, MessageF
     return true;
 }
 
-bool ParseMessageFile(const std::string& path, MessageFile& out, MessageFileError& error) {
+bool ParseMessageFile(const std::string& path, MessageFile& out, MessageFileError& error,
+                      FileDialect dialect) {
     std::string text;
     if (!ReadWholeFile(path, text)) {
         error = MakeError(path, 0, "cannot read the file");
         return false;
     }
-    return ParseMessageText(text, path, out, error);
+    return ParseMessageText(text, path, out, error, dialect);
 }
 
-bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path) {
-    return FindLanguageFile(folder, ".lng", language, path);
+bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path,
+                     FileDialect dialect) {
+    return FindLanguageFile(folder, ".lng", language, path, dialect);
 }
 
-bool FindHelpFile(const std::string& folder, const std::string& language, std::string& path) {
-    return FindLanguageFile(folder, ".hlf", language, path);
+bool FindHelpFile(const std::string& folder, const std::string& language, std::string& path,
+                  FileDialect dialect) {
+    return FindLanguageFile(folder, ".hlf", language, path, dialect);
 }
 
 bool FindLanguageFile(const std::string& folder, const std::string& extension,
-                      const std::string& language, std::string& path) {
+                      const std::string& language, std::string& path, FileDialect dialect) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code failure;
@@ -193,21 +225,23 @@ bool FindLanguageFile(const std::string& folder, const std::string& extension,
     const std::string separator =
         (!folder.empty() && folder.back() != '/' && folder.back() != '\\') ? "/" : "";
     std::string english;
+    std::string last;
     for (const std::string& name : names) {
         const std::string candidate = folder + separator + name;
         std::string text;
         LanguageLine header;
         MessageFileError ignored;
-        if (!ReadWholeFile(candidate, text) ||
-            !FindLanguageLine(SplitLines(text), candidate, header, ignored)) {
-            continue;
-        }
+        if (!ReadWholeFile(candidate, text)) continue;
+        if (dialect == FileDialect::Unicode) text = DecodeUnicodeFile(text);
+        if (!FindLanguageLine(SplitLines(text), candidate, header, ignored)) continue;
+        last = candidate;
         if (EqualIgnoringCase(header.language, language)) {
             path = candidate;
             return true;
         }
         if (english.empty() && EqualIgnoringCase(header.language, "English")) english = candidate;
     }
+    if (english.empty() && dialect == FileDialect::Unicode) english = last;
     if (english.empty()) return false;
     path = english;
     return true;

@@ -8,6 +8,16 @@
 
 namespace hostsim {
 
+// Which host reads the file. The 1.x host reads bytes as they are. The Unicode
+// host reads UTF-8, or UTF-16 after its byte order mark, drops a UTF-8 mark,
+// takes a message line after leading blanks, knows \r and \b besides and ""
+// for a quote, and falls back to the last file read when neither the language
+// asked for nor English is there.
+enum class FileDialect { Ansi, Unicode };
+
+// A Unicode host's file as UTF-8: its byte order mark resolved.
+std::string DecodeUnicodeFile(const std::string& bytes);
+
 struct MessageFile {
     std::string language;        // "English"
     std::string languageNative;  // the language's name in itself
@@ -33,19 +43,23 @@ std::string Describe(const MessageFileError& error);
 // - every other line (blank, "//" comment, other dot-directive) is skipped;
 // - CRLF and LF line ends alike.
 // On success `out` is replaced; on failure only `error` is written.
-bool ParseMessageFile(const std::string& path, MessageFile& out, MessageFileError& error);
+bool ParseMessageFile(const std::string& path, MessageFile& out, MessageFileError& error,
+                      FileDialect dialect = FileDialect::Ansi);
 bool ParseMessageText(const std::string& text, const std::string& name, MessageFile& out,
-                      MessageFileError& error);
+                      MessageFileError& error, FileDialect dialect = FileDialect::Ansi);
 
 // The *.lng file in `folder` whose language name is `language` (ignoring
 // case), else the English one, as the host chooses. Files whose first line is
 // no language line are passed over. The path is `folder` + '/' + file name.
-bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path);
+bool FindMessageFile(const std::string& folder, const std::string& language, std::string& path,
+                     FileDialect dialect = FileDialect::Ansi);
 // The same choice among the *.hlf help files.
-bool FindHelpFile(const std::string& folder, const std::string& language, std::string& path);
+bool FindHelpFile(const std::string& folder, const std::string& language, std::string& path,
+                  FileDialect dialect = FileDialect::Ansi);
 // The same choice among files with the given extension (".lng").
 bool FindLanguageFile(const std::string& folder, const std::string& extension,
-                      const std::string& language, std::string& path);
+                      const std::string& language, std::string& path,
+                      FileDialect dialect = FileDialect::Ansi);
 
 // Pieces the help file reader shares.
 

@@ -3,7 +3,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,48 +12,20 @@ namespace hostsim {
 
 bool PluginLibrary::Load(const std::string& path) {
     Unload();
-    path_ = path;
-#ifdef _WIN32
-    handle_ = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
-    if (handle_ == nullptr) {
-        error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-#else
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-        const char* reason = dlerror();
-        error_ = "cannot load " + path + (reason ? std::string(": ") + reason : std::string());
-        return false;
-    }
-#endif
-    entries_.SetStartupInfo = reinterpret_cast<SetStartupInfoEntry>(Find("SetStartupInfo"));
-    entries_.GetPluginInfo = reinterpret_cast<GetPluginInfoEntry>(Find("GetPluginInfo"));
-    entries_.OpenPlugin = reinterpret_cast<OpenPluginEntry>(Find("OpenPlugin"));
+    if (!library_.Open(path)) return false;
+    auto find = [this](const char* name) { return library_.Find(name); };
+    entries_.SetStartupInfo = reinterpret_cast<SetStartupInfoEntry>(find("SetStartupInfo"));
+    entries_.GetPluginInfo = reinterpret_cast<GetPluginInfoEntry>(find("GetPluginInfo"));
+    entries_.OpenPlugin = reinterpret_cast<OpenPluginEntry>(find("OpenPlugin"));
     entries_.ProcessEditorEvent =
-        reinterpret_cast<ProcessEditorEventEntry>(Find("ProcessEditorEvent"));
-    entries_.ExitFAR = reinterpret_cast<ExitFarEntry>(Find("ExitFAR"));
-    error_.clear();
+        reinterpret_cast<ProcessEditorEventEntry>(find("ProcessEditorEvent"));
+    entries_.ExitFAR = reinterpret_cast<ExitFarEntry>(find("ExitFAR"));
     return true;
 }
 
 void PluginLibrary::Unload() {
-    if (handle_ == nullptr) return;
-#ifdef _WIN32
-    FreeLibrary(reinterpret_cast<HMODULE>(handle_));
-#else
-    dlclose(handle_);
-#endif
-    handle_ = nullptr;
+    library_.Close();
     entries_ = EntryPoints{};
-}
-
-void* PluginLibrary::Find(const char* name) const {
-#ifdef _WIN32
-    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
-#else
-    return dlsym(handle_, name);
-#endif
 }
 
 std::string PluginLibrary::MissingEntries() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../plugin/host/HostInterface.hpp"
+#include "SharedLibrary.hpp"
 
 namespace hostsim {
 
@@ -27,20 +28,16 @@ class PluginLibrary {
     bool Load(const std::string& path);
     void Unload();
 
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return library_.IsOpen(); }
     const EntryPoints& Entries() const { return entries_; }
     // Names of the entry points the library lacks, blank-separated.
     std::string MissingEntries() const;
-    const std::string& Error() const { return error_; }
-    const std::string& Path() const { return path_; }
+    const std::string& Error() const { return library_.Error(); }
+    const std::string& Path() const { return library_.Path(); }
 
   private:
-    void* Find(const char* name) const;
-
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     EntryPoints entries_;
-    std::string error_;
-    std::string path_;
 };
 
 // The plugin's file name on this platform: Quorvantel.dll or Quorvantel.so.

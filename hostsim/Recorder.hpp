@@ -2,6 +2,8 @@
 // as the host answered them.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,19 @@
 
 namespace hostsim {
 
-enum class Service { GetMsg, Menu, Dialog, EditorControl };
+enum class Service {
+    GetMsg,
+    Menu,
+    Dialog,
+    EditorControl,
+    // The Unicode host's others.
+    DialogInit,
+    DialogRun,
+    SendDlgMessage,
+    DialogFree,
+    AdvControl,
+    SettingsControl,
+};
 
 struct MenuCall {
     int x = 0, y = 0, maxHeight = 0;
@@ -42,20 +56,35 @@ struct Call {
     DialogCall dialog;
 };
 
-class Recorder {
+// The calls of one personality, in the order made.
+template <typename CallType>
+class CallLog {
   public:
-    void Add(Call call) { calls_.push_back(std::move(call)); }
+    void Add(CallType call) { calls_.push_back(std::move(call)); }
     void Clear() { calls_.clear(); }
-    const std::vector<Call>& Calls() const { return calls_; }
+    const std::vector<CallType>& Calls() const { return calls_; }
     std::size_t Size() const { return calls_.size(); }
-    const Call& operator[](std::size_t index) const { return calls_.at(index); }
+    const CallType& operator[](std::size_t index) const { return calls_.at(index); }
 
+    std::vector<CallType> Of(Service service) const {
+        std::vector<CallType> calls;
+        std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(calls),
+                     [&](const CallType& call) { return call.service == service; });
+        return calls;
+    }
     // Editor-control calls alone, and how many had a given command.
-    std::vector<Call> EditorCalls() const;
-    int CountOf(int command) const;
+    std::vector<CallType> EditorCalls() const { return Of(Service::EditorControl); }
+    int CountOf(int command) const {
+        return static_cast<int>(
+            std::count_if(calls_.begin(), calls_.end(), [&](const CallType& call) {
+                return call.service == Service::EditorControl && call.command == command;
+            }));
+    }
 
   private:
-    std::vector<Call> calls_;
+    std::vector<CallType> calls_;
 };
+
+using Recorder = CallLog<Call>;
 
 }  // namespace hostsim

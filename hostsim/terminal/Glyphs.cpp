@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "Utf.hpp"
+
 namespace standin {
 
 namespace {
@@ -46,23 +48,7 @@ bool GlyphByte(char32_t glyph, char& byte) {
     return false;
 }
 
-void AppendUtf8(std::string& out, char32_t glyph) {
-    if (glyph < 0x80) {
-        out += static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-        out += static_cast<char>(0xC0 | (glyph >> 6));
-        out += static_cast<char>(0x80 | (glyph & 0x3F));
-    } else if (glyph < 0x10000) {
-        out += static_cast<char>(0xE0 | (glyph >> 12));
-        out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (glyph >> 18));
-        out += static_cast<char>(0x80 | ((glyph >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-}
+void AppendUtf8(std::string& out, char32_t glyph) { out += hostsim::ToUtf8(glyph); }
 
 std::string Utf8(char32_t glyph) {
     std::string out;

@@ -16,14 +16,6 @@ namespace {
 const char kTestsKey[] = "Software\\QuorvantelTests";
 }  // namespace
 
-unsigned long ProcessId() {
-#ifdef _WIN32
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(getpid());
-#endif
-}
-
 std::int32_t StoredValue::AsDword() const {
     if (!exists || type != REG_DWORD || bytes.size() != 4) return -999;
     std::int32_t value;

@@ -12,10 +12,11 @@
 #include "Registry.h"
 #endif
 
+#include "ScratchFolder.hpp"
+
 namespace testing_registry {
 
-// Keeps the scratch names of two runs at once apart.
-unsigned long ProcessId();
+using testing_support::ProcessId;
 
 struct StoredValue {
     bool exists = false;

@@ -109,42 +109,4 @@ bool Shows(const Canvas& canvas, const std::string& text) {
     return Find(canvas, text, row, column);
 }
 
-ScratchFolder::ScratchFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    for (char& ch : name) {
-        if (ch == '/') ch = '-';
-    }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("standin-" + std::to_string(testing_registry::ProcessId()) + "-" + name);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    folder_ = folder.string();
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
-
-std::string ScratchFolder::Path(const std::string& name) const {
-    return (std::filesystem::path(folder_) / name).string();
-}
-
-void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream file(Path(name), std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(file.good()) << Path(name);
-}
-
-std::string ScratchFolder::Read(const std::string& name) const {
-    std::ifstream file(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool ScratchFolder::Exists(const std::string& name) const {
-    return std::filesystem::exists(Path(name));
-}
-
 }  // namespace terminal_test

@@ -11,6 +11,7 @@
 #include "Canvas.hpp"
 #include "EditorApp.hpp"
 #include "Keys.hpp"
+#include "ScratchFolder.hpp"
 
 namespace terminal_test {
 
@@ -57,20 +58,6 @@ std::string Repeat(const std::string& text, int count);
 // The first row and column where `text` (UTF-8) stands; false when nowhere.
 bool Find(const standin::Canvas& canvas, const std::string& text, int& row, int& column);
 
-// An empty folder, removed with what it holds when the object goes.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string Path(const std::string& name) const;
-    void Write(const std::string& name, const std::string& bytes) const;
-    std::string Read(const std::string& name) const;
-    bool Exists(const std::string& name) const;
-
-  private:
-    std::string folder_;
-};
+using testing_support::ScratchFolder;
 
 }  // namespace terminal_test

@@ -1,0 +1,102 @@
+#include "SettingsStore.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Utf.hpp"
+
+namespace hostsim {
+
+StoredSetting NumberSetting(std::uint64_t number) {
+    StoredSetting setting;
+    setting.type = unicode::FST_QWORD;
+    setting.number = number;
+    return setting;
+}
+
+StoredSetting TextSetting(const std::string& utf8) {
+    StoredSetting setting;
+    setting.type = unicode::FST_STRING;
+    setting.text = ToUtf16(utf8);
+    return setting;
+}
+
+StoredSetting DataSetting(std::vector<std::uint8_t> data) {
+    StoredSetting setting;
+    setting.type = unicode::FST_DATA;
+    setting.data = std::move(data);
+    return setting;
+}
+
+std::string GuidText(const unicode::Uuid& guid) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  unsigned(guid.Data1), unsigned(guid.Data2), unsigned(guid.Data3), guid.Data4[0],
+                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+                  guid.Data4[6], guid.Data4[7]);
+    return text;
+}
+
+std::string SettingsStore::KeyOf(const unicode::Uuid& plugin, int location) {
+    // The host tests for PSL_LOCAL alone; anything else is roaming.
+    return GuidText(plugin) + (location == unicode::PSL_LOCAL ? "/local" : "/roaming");
+}
+
+void SettingsStore::Put(const unicode::Uuid& plugin, const std::string& name, StoredSetting value,
+                        int location) {
+    values_[KeyOf(plugin, location)][name] = std::move(value);
+}
+
+const StoredSetting* SettingsStore::Find(const unicode::Uuid& plugin, const std::string& name,
+                                         int location) const {
+    auto key = values_.find(KeyOf(plugin, location));
+    if (key == values_.end()) return nullptr;
+    auto value = key->second.find(name);
+    return value == key->second.end() ? nullptr : &value->second;
+}
+
+void* SettingsStore::Create(const unicode::Uuid& plugin, int location) {
+    if (faults.failCreate) return nullptr;
+    handles_.push_back(Handle{KeyOf(plugin, location), {}});
+    ++created_;
+    mostOpen_ = std::max(mostOpen_, OpenHandles());
+    return &handles_.back();
+}
+
+SettingsStore::Handle* SettingsStore::HandleOf(void* handle) {
+    for (Handle& open : handles_) {
+        if (&open == handle) return &open;
+    }
+    return nullptr;
+}
+
+bool SettingsStore::IsOpen(void* handle) const {
+    return std::any_of(handles_.begin(), handles_.end(),
+                       [&](const Handle& open) { return &open == handle; });
+}
+
+bool SettingsStore::Free(void* handle) {
+    const std::size_t before = handles_.size();
+    handles_.remove_if([&](const Handle& open) { return &open == handle; });
+    return handles_.size() != before;
+}
+
+bool SettingsStore::Set(void* handle, const std::string& name, StoredSetting value) {
+    Handle* open = HandleOf(handle);
+    if (open == nullptr || faults.failSet) return false;
+    values_[open->key][name] = std::move(value);
+    return true;
+}
+
+const StoredSetting* SettingsStore::Get(void* handle, const std::string& name, int type) {
+    Handle* open = HandleOf(handle);
+    if (open == nullptr || faults.failGet) return nullptr;
+    auto key = values_.find(open->key);
+    if (key == values_.end()) return nullptr;
+    auto value = key->second.find(name);
+    if (value == key->second.end() || value->second.type != type) return nullptr;
+    open->answers.push_back(value->second);
+    return &open->answers.back();
+}
+
+}  // namespace hostsim

@@ -1,0 +1,59 @@
+#include "SharedLibrary.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace hostsim {
+
+bool SharedLibrary::Open(const std::string& path) {
+    Close();
+    path_ = path;
+#ifdef _WIN32
+    handle_ = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    if (handle_ == nullptr) {
+        error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+#else
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char* reason = dlerror();
+        error_ = "cannot load " + path + (reason ? std::string(": ") + reason : std::string());
+        return false;
+    }
+#endif
+    error_.clear();
+    return true;
+}
+
+void SharedLibrary::Close() {
+    if (handle_ == nullptr) return;
+#ifdef _WIN32
+    FreeLibrary(reinterpret_cast<HMODULE>(handle_));
+#else
+    dlclose(handle_);
+#endif
+    handle_ = nullptr;
+}
+
+void* SharedLibrary::Find(const char* name) const {
+    if (handle_ == nullptr) return nullptr;
+#ifdef _WIN32
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
+#else
+    return dlsym(handle_, name);
+#endif
+}
+
+PluginInterface InterfaceOf(const SharedLibrary& library) {
+    const bool unicode = library.Find("GetGlobalInfoW") != nullptr;
+    const bool ansi = library.Find("SetStartupInfo") != nullptr;
+    if (unicode && ansi) return PluginInterface::Both;
+    if (unicode) return PluginInterface::Unicode;
+    return ansi ? PluginInterface::Ansi : PluginInterface::None;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,19 @@
+// Conversions between the editor's UTF-8 text and the Unicode host's UTF-16
+// code units.
+#pragma once
+
+#include <string>
+
+namespace hostsim {
+
+// Invalid input becomes U+FFFD; a lone surrogate in UTF-16 likewise.
+std::u16string ToUtf16(const std::string& utf8);
+std::string ToUtf8(const std::u16string& utf16);
+std::string ToUtf8(const char16_t* text);  // zero-ended; "" for nullptr
+std::string ToUtf8(char32_t codePoint);
+std::u32string ToUtf32(const std::string& utf8);
+
+bool IsHighSurrogate(char16_t unit);
+bool IsLowSurrogate(char16_t unit);
+
+}  // namespace hostsim
