@@ -4,6 +4,7 @@
 #include "../../common/HostNumbers.hpp"
 #include "../../common/MenuTable.hpp"
 #include "../../common/SettingsRules.hpp"
+#include "../macro/MacroControl.hpp"
 #include "../settings/Settings.hpp"
 
 namespace unicode {
@@ -82,8 +83,10 @@ extern "C" PLUGIN_EXPORT void* HOSTAPI OpenW(const OpenInfo* Info) {
         case OPEN_EDITOR:
             RunConfigMenu();
             return nullptr;
+        case OPEN_FROMMACRO:
+            return AnswerMacroCall(reinterpret_cast<const OpenMacroInfo*>(Info->Data));
         default:
-            // In the editor the host ignores the answer; no panel is ever made.
+            // The plugin makes no panel, from anywhere.
             return nullptr;
     }
 }
