@@ -1,6 +1,23 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails unless the DLL exports exactly EXPORTS, under their plain names, and
-# imports from no DLL outside ALLOWED_IMPORTS.
+# imports from no DLL outside ALLOWED_IMPORTS; with MACHINE given (0x14C,
+# 0x8664), unless its PE header names that machine, which the host compares
+# with its own.
+if(DEFINED MACHINE)
+  # The PE header's offset at 0x3C, then "PE\0\0" and the 16-bit machine.
+  file(READ ${DLL} at OFFSET 60 LIMIT 4 HEX)
+  string(REGEX REPLACE "(..)(..)(..)(..)" "0x\\4\\3\\2\\1" at "${at}")
+  math(EXPR header "${at}")
+  file(READ ${DLL} signature OFFSET ${header} LIMIT 4 HEX)
+  math(EXPR machine_at "${header} + 4")
+  file(READ ${DLL} machine OFFSET ${machine_at} LIMIT 2 HEX)
+  string(REGEX REPLACE "(..)(..)" "0x\\2\\1" machine "${machine}")
+  math(EXPR machine "${machine}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR wanted "${MACHINE}" OUTPUT_FORMAT HEXADECIMAL)
+  if(NOT signature STREQUAL "50450000" OR NOT machine STREQUAL wanted)
+    message(FATAL_ERROR "${DLL} is not a PE image for machine ${wanted} (signature ${signature}, machine ${machine})")
+  endif()
+endif()
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} could not read ${DLL}")
@@ -41,5 +58,8 @@ set(expected ${EXPORTS})
 list(SORT expected)
 if(NOT exports STREQUAL expected)
   message(FATAL_ERROR "${DLL} exports [${exports}], expected exactly [${expected}]")
+endif()
+if(DEFINED MACHINE)
+  message(STATUS "machine: ${machine}")
 endif()
 message(STATUS "exports: ${exports}; imports: ${imports}")

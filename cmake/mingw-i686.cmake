@@ -1,18 +1,6 @@
-# 32-bit Windows with Debian's mingw-w64; the -posix compilers give GoogleTest
-# the std::mutex it needs.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Tests are Windows programs: run them under Wine with a prefix of the build's
-# own, quietly, and without the Mono and Gecko installers' prompts.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-    "WINEDLLOVERRIDES=mscoree,mshtml=" WINEARCH=win32 wine)
+# 32-bit Windows with Debian's mingw-w64: the ANSI DLL and the Unicode x86 DLL.
+set(QUORVANTEL_MINGW i686-w64-mingw32)
+set(QUORVANTEL_MINGW_PROCESSOR i686)
+set(QUORVANTEL_WINE wine)
+set(QUORVANTEL_WINEARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -1,16 +1,10 @@
 // The configuration menu the plugin's entry opens, and the color dialog.
 #pragma once
 
+#include "../common/MenuTable.hpp"
 #include "ItemTables.hpp"
 
-extern FarMenuItem MenuItems[2];
-extern const MessageRef MenuIdsWhileOff[2];
-extern const MessageRef MenuIdsWhileOn[2];
-extern const DialogItemTemplate ColorDialogTemplate[6];
-
-// The dialog's item closed by the default button, and its color field.
-const int ColorDialogAccept = 4;
-const int ColorDialogField = 1;
+extern FarMenuItem MenuItems[MenuEntryCount];
 
 void RunColorDialog();
 void ToggleEnable();

@@ -1,19 +1,22 @@
 #include "ItemTables.hpp"
 
-#include "../frame/Text.hpp"
+#include "../common/HostNumbers.hpp"
+#include "../common/Text.hpp"
 
-const char* MessageText(MessageRef ref) {
-    if (ref < MessageNumberLimit) return LookupMessage(static_cast<int>(ref));
-    return reinterpret_cast<const char*>(ref);
+QUORVANTEL_CHECK_SHARED_DIALOG_NUMBERS();
+
+const char* MessageText(int message) {
+    if (message == NoMessage) return "";
+    return LookupMessage(message);
 }
 
-void BuildMenuItems(const MessageRef* refs, FarMenuItem* items, int count) {
+void BuildMenuItems(const MessageNumber* messages, FarMenuItem* items, int count) {
     for (int i = 0; i < count; ++i) {
         items[i].Selected = 0;
         items[i].Checked = 0;
         items[i].Separator = 0;
         // A longer text is cut to the field: the host shows what fits anyway.
-        CopyText(items[i].Text, sizeof items[i].Text, MessageText(refs[i]));
+        CopyText(items[i].Text, sizeof items[i].Text, MessageText(messages[i]));
     }
 }
 
@@ -21,15 +24,11 @@ void BuildDialogItems(const DialogItemTemplate* templates, FarDialogItem* items,
     for (int i = 0; i < count; ++i) {
         const DialogItemTemplate& from = templates[i];
         FarDialogItem& to = items[i];
-        to.Type = from.Type;
-        to.X1 = from.X1;
-        to.Y1 = from.Y1;
-        to.X2 = from.X2;
-        to.Y2 = from.Y2;
-        to.Focus = from.Focus;
-        to.Selected = from.Selected;
-        to.Flags = from.Flags;
-        to.DefaultButton = from.DefaultButton;
-        CopyText(to.Data, sizeof to.Data, MessageText(from.Data));
+        CopyItemShape(from, to);
+        to.Focus = 0;
+        to.Selected = 0;
+        // The 1.x host marks the default button in a field of its own.
+        to.DefaultButton = from.DefaultButton ? 1 : 0;
+        CopyText(to.Data, sizeof to.Data, MessageText(from.Message));
     }
 }

@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+#include "../common/HostNumbers.hpp"
+
 #ifdef _WIN32
 #define HOSTAPI __stdcall
 #else
@@ -22,14 +24,7 @@ enum EditorControlCommand {
 };
 
 // Editor events passed to ProcessEditorEvent.
-enum EditorEvent {
-    EE_READ = 0,
-    EE_SAVE = 1,
-    EE_REDRAW = 2,
-    EE_CLOSE = 3,
-    EE_GOTFOCUS = 6,
-    EE_KILLFOCUS = 7,
-};
+enum EditorEvent { QUORVANTEL_EDITOR_EVENTS };
 
 // Where OpenPlugin was called from.
 enum OpenFrom {

@@ -1,14 +1,13 @@
 #include "Settings.hpp"
 
-#include "../frame/Text.hpp"
+#include "../common/SettingsRules.hpp"
+#include "../common/Text.hpp"
 
 char SettingsKey[SettingsKeySize];
 int Enable;
 int Color;
 
 static const char PluginKeyName[] = "\\Quorvantel";
-static const int EnableDefault = 0;
-static const int ColorDefault = 15;
 
 void FillSettingsKey(const char* rootKey) {
     SettingsKey[0] = 0;
@@ -81,15 +80,13 @@ void WriteDwordSetting(HKEY root, const char* subkey, const char* name, int valu
 }
 
 void LoadSettings() {
-    if (ReadDwordSetting(HKEY_CURRENT_USER, "", "Enable", &Enable, EnableDefault) &&
-        (Enable < 0 || Enable > 1)) {
-        Enable = EnableDefault;
-    }
+    // A value that could not be read is the default already; a stored one out
+    // of range becomes the default too.
+    ReadDwordSetting(HKEY_CURRENT_USER, "", "Enable", &Enable, EnableDefault);
+    Enable = RepairEnable(Enable);
     WriteDwordSetting(HKEY_CURRENT_USER, "", "Enable", Enable);
-    if (ReadDwordSetting(HKEY_CURRENT_USER, "", "Color", &Color, ColorDefault) &&
-        (Color < 1 || Color > 15)) {
-        Color = ColorDefault;
-    }
+    ReadDwordSetting(HKEY_CURRENT_USER, "", "Color", &Color, ColorDefault);
+    Color = RepairColor(Color);
     WriteDwordSetting(HKEY_CURRENT_USER, "", "Color", Color);
 }
 

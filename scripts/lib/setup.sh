@@ -4,7 +4,8 @@
 QUORVANTEL_PACKAGES=(
     cmake make g++ googletest libncurses-dev tmux clang-format
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-    wine wine32:i386
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine32:i386 wine64
     python3
 )
 
@@ -30,15 +31,30 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Debian keeps the 64-bit loader off the PATH; its package says where.
+wine64_loader() {
+    dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$'
+}
+
+# A prefix's architecture and loader follow from its folder's name: one in
+# build/win64/ is a 64-bit prefix run by wine64, any other a 32-bit one.
 wine_env() {
-    env WINEPREFIX="$1" WINEARCH=win32 WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" "${@:2}"
+    local settings=(WINEARCH=win32) command=$2
+    if [[ "$1" == */win64/* ]]; then
+        local loader
+        loader=$(wine64_loader) || loader=wine64
+        settings=(WINEARCH=win64 "WINELOADER=$loader")
+        [ "$command" = wine ] && command=$loader
+    fi
+    env WINEPREFIX="$1" "${settings[@]}" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" \
+        "$command" "${@:3}"
 }
 
 # A private prefix inside the build folder, made before tests run in parallel.
 prepare_wine() {
     if [ ! -f "$1/system.reg" ]; then
         echo "== making a Wine prefix in ${1#"$root"/}"
-        wine_env "$1" wineboot -i >/dev/null 2>&1
+        wine_env "$1" wine wineboot -i >/dev/null 2>&1
     fi
     wine_env "$1" wineserver -w
 }

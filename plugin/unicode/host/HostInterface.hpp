@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "../../common/HostNumbers.hpp"
+
 #ifndef HOSTAPI
 #ifdef _WIN32
 #define HOSTAPI __stdcall
@@ -49,12 +51,8 @@ enum EditorControlCommand {
 };
 
 enum EditorEvent {
-    EE_READ = 0,
-    EE_SAVE = 1,
-    EE_REDRAW = 2,
-    EE_CLOSE = 3,
-    EE_GOTFOCUS = 6,
-    EE_KILLFOCUS = 7,
+    QUORVANTEL_EDITOR_EVENTS,
+    // only to those who subscribed with ECTL_SUBSCRIBECHANGEEVENT
     EE_CHANGE = 8,
 };
 
