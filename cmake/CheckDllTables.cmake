@@ -1,9 +1,35 @@
 cmake_minimum_required(VERSION 3.20)
-# Fails unless the DLL exports exactly EXPORTS, under their plain names, and
-# imports from no DLL outside ALLOWED_IMPORTS.
+# Fails unless the DLL exports exactly EXPORTS, under their plain names,
+# imports from no DLL outside ALLOWED_IMPORTS, has at most MAX_SIZE bytes (when
+# given), and, when its link MAP is given, was linked with no static
+# constructor or destructor: the DLL has no start-up code that would run them.
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} could not read ${DLL}")
+endif()
+
+file(SIZE ${DLL} size)
+if(DEFINED MAX_SIZE AND size GREATER MAX_SIZE)
+  message(FATAL_ERROR "${DLL} has ${size} bytes, more than ${MAX_SIZE}")
+endif()
+
+if(DEFINED MAP)
+  file(READ ${MAP} map)
+  # What was linked in, after the list of discarded sections.
+  string(FIND "${map}" "Linker script and memory map" start)
+  string(SUBSTRING "${map}" ${start} -1 map)
+  # Input sections of the constructor and destructor lists: name, address and
+  # size (the name stands on a line of its own when it is long).
+  string(REGEX MATCHALL "\n \\.[cd]tors?(\\.[0-9]+)?[ \t\r\n]+0x[0-9a-f]+[ \t]+0x[0-9a-f]+[^\n]*"
+         lists "${map}")
+  foreach(entry IN LISTS lists)
+    string(REGEX MATCH "0x[0-9a-f]+[ \t]+0x([0-9a-f]+)" sizes "${entry}")
+    if(NOT CMAKE_MATCH_1 MATCHES "^0+$")
+      string(STRIP "${entry}" entry)
+      string(REGEX REPLACE "[ \t\r\n]+" " " entry "${entry}")
+      message(FATAL_ERROR "${DLL} was linked with a static constructor or destructor: ${entry}")
+    endif()
+  endforeach()
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" import_lines "${dump}")
@@ -42,4 +68,4 @@ list(SORT expected)
 if(NOT exports STREQUAL expected)
   message(FATAL_ERROR "${DLL} exports [${exports}], expected exactly [${expected}]")
 endif()
-message(STATUS "exports: ${exports}; imports: ${imports}")
+message(STATUS "${size} bytes; exports: ${exports}; imports: ${imports}")
