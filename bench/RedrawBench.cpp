@@ -3,20 +3,27 @@
 // checks what a redraw costs the host: service calls, ranges left behind and
 // heap allocations. A broken bound marks the benchmark as failed and makes the
 // program exit with 1, so a short run (--benchmark_min_time=0.01) is a check.
+// Last, standin-editor's way through a 100 MiB file, against reading it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Allocations.hpp"
 #include "Host.hpp"
+#include "Program.hpp"
 #include "Registry.h"
+#include "RegistryFile.hpp"
 #include "RegistryTesting.hpp"
 
 namespace {
@@ -104,6 +111,11 @@ int MarksOn(const hostsim::Editor& editor, int line) {
     return static_cast<int>(std::count_if(ranges.begin(), ranges.end(), IsMark));
 }
 
+// Other plugins' ranges on a line: whatever is not a mark.
+int ForeignOn(const hostsim::Editor& editor, int line) {
+    return static_cast<int>(editor.Ranges(line).size()) - MarksOn(editor, line);
+}
+
 // Empty when every line in the window holds exactly one mark, at its length,
 // in the set color with no other bits; else what is wrong.
 std::string CheckWindowMarks(const hostsim::Editor& editor) {
@@ -189,6 +201,36 @@ void ChangeWindowLines(hostsim::Editor& editor, int round) {
     }
 }
 
+// Other plugins' ranges at every mark's start, in the shared-start redraw.
+const int kSharing = 3;
+
+// Each line of the window as a redraw left it, its mark at its length, with
+// kSharing other plugins' ranges starting there too; then the line changed, so
+// that the redraw removes that mark with the ranges and adds them back.
+void ShareMarkStarts(hostsim::Editor& editor, int round) {
+    int last = std::min(editor.TopLine() + editor.Height(), editor.LineCount());
+    for (int line = editor.TopLine(); line < last; ++line) {
+        int length = static_cast<int>(editor.Line(line).size());
+        editor.AddColor(EditorColor{line, 0, -1, -1, 0});  // every range of the line
+        editor.AddRange(line, {length, length, kColor * 17});
+        for (int i = 0; i < kSharing; ++i) editor.AddRange(line, {length, length + 1 + i, 0x1E});
+    }
+    ChangeWindowLines(editor, round);
+}
+
+// Empty when every line of the window holds its kSharing other ranges.
+std::string CheckSharedRanges(const hostsim::Editor& editor) {
+    int last = std::min(editor.TopLine() + editor.Height(), editor.LineCount());
+    for (int line = editor.TopLine(); line < last; ++line) {
+        if (ForeignOn(editor, line) != kSharing) {
+            return "line " + std::to_string(line) + " holds " +
+                   std::to_string(ForeignOn(editor, line)) + " other ranges, not " +
+                   std::to_string(kSharing);
+        }
+    }
+    return std::string();
+}
+
 // The host's own drawing of the same window without marks, timed for about
 // as long as the plugin's redraws were, in the same run: their ratio is what
 // the plugin adds to a redraw.
@@ -260,9 +302,12 @@ void BM_RedrawSteady(benchmark::State& state) {
     ReportCost(state, cost);
 }
 
-// Every line of the window changed its length since the last redraw.
-void BM_RedrawChangedLines(benchmark::State& state) {
-    const char* name = "BM_RedrawChangedLines";
+// Redraws after a change each: `change(editor, round)` moves every line's
+// mark (outside the timed part), `check(editor)` tells what is wrong after a
+// redraw, and each window line may cost `callsPerLine` host calls.
+template <class Change, class Check>
+void RedrawsAfterChanges(benchmark::State& state, const char* name, int callsPerLine, Change change,
+                         Check check) {
     int height = static_cast<int>(state.range(0));
     Session session;
     if (!session.Open(height)) return Fail(state, name, session.error);
@@ -271,22 +316,38 @@ void BM_RedrawChangedLines(benchmark::State& state) {
     host.Redraw();
 
     RedrawCost cost;
-    ChangeWindowLines(editor, 0);
+    change(editor, 0);
     cost.calls = CallsOfOneRedraw(host);
-    std::string wrong = CheckWindowMarks(editor);
+    std::string wrong = check(editor);
     if (!wrong.empty()) return Fail(state, name, "after the lines changed " + wrong);
-    ChangeWindowLines(editor, 1);
+    change(editor, 1);
     cost.allocations = AllocationsOfOneRedraw(host);
-    wrong = CheckWindowMarks(editor);
+    wrong = check(editor);
     if (!wrong.empty()) return Fail(state, name, "after the lines changed back " + wrong);
-    // Per line: move, read, read the old mark, remove it, read again, add.
-    cost.bound = 2 + 6 * height;
+    cost.bound = 2 + callsPerLine * height;
     if (!WithinBounds(state, name, cost)) return;
 
-    TimeRedrawsAfter(state, session, [&](int round) { ChangeWindowLines(editor, round); });
-    wrong = CheckWindowMarks(editor);
+    TimeRedrawsAfter(state, session, [&](int round) { change(editor, round); });
+    wrong = check(editor);
     if (!wrong.empty()) return Fail(state, name, "after the timed redraws " + wrong);
     ReportCost(state, cost);
+}
+
+// Every line of the window changed its length since the last redraw.
+void BM_RedrawChangedLines(benchmark::State& state) {
+    // Per line: move, read, read the old mark, read past it, remove it, add.
+    RedrawsAfterChanges(state, "BM_RedrawChangedLines", 6, ChangeWindowLines, CheckWindowMarks);
+}
+
+// Every line of the window changed, and other plugins' ranges started where
+// each old mark stood: the removal takes them, the plugin adds them back.
+void BM_RedrawSharedStart(benchmark::State& state) {
+    // Per line: move, read, read the old mark, the shared ranges and past them,
+    // remove, add each shared range back, add the mark.
+    RedrawsAfterChanges(state, "BM_RedrawSharedStart", 6 + 2 * kSharing, ShareMarkStarts,
+                        [](const hostsim::Editor& editor) {
+                            return CheckWindowMarks(editor) + CheckSharedRanges(editor);
+                        });
 }
 
 // Marks switched off through the menu after they were shown.
@@ -324,8 +385,19 @@ void BM_RangesAfterEditing(benchmark::State& state) {
     if (!session.Open(height)) return Fail(state, name, session.error);
     hostsim::Host& host = *session.host;
     hostsim::Editor& editor = *session.editor;
-    // Another plugin's highlighting: not a solid block, so never taken for a mark.
-    for (int line = 0; line < kFileLines; line += 7) editor.AddRange(line, {0, 3, 0x1E});
+    // Another plugin's highlighting, never taken for a mark: at the start of
+    // every 7th line (where an empty line's mark stands), and from the end of
+    // every 11th (where its first mark will stand).
+    int foreignAdded = 0;
+    for (int line = 0; line < kFileLines; line += 7, ++foreignAdded) {
+        editor.AddRange(line, {0, 3, 0x1E});
+    }
+    for (int line = 5; line < kFileLines; line += 11, ++foreignAdded) {
+        int length = static_cast<int>(editor.Line(line).size());
+        editor.AddRange(line, {length, length + 2, 0x4F});
+    }
+    // The host drops a joined line's ranges: those are the only ones to go.
+    int foreignJoinedAway = 0;
     std::mt19937 random(20240601);
     auto pick = [&](int below) {
         return static_cast<int>(random() % static_cast<unsigned>(std::max(below, 1)));
@@ -343,6 +415,9 @@ void BM_RangesAfterEditing(benchmark::State& state) {
                         editor.SplitLine(line, pick(length + 1));
                         break;
                     case 1:
+                        if (line + 1 < editor.LineCount()) {
+                            foreignJoinedAway += ForeignOn(editor, line + 1);
+                        }
                         editor.JoinWithNext(line);
                         break;
                     case 2:
@@ -372,11 +447,138 @@ void BM_RangesAfterEditing(benchmark::State& state) {
     state.counters["lines"] = editor.LineCount();
     state.counters["ranges_held"] = editor.TotalRanges();
     state.counters["marks_held"] = marks;
-    state.counters["foreign_held"] = editor.TotalRanges() - marks;
+    int foreignHeld = editor.TotalRanges() - marks;
+    state.counters["foreign_added"] = foreignAdded;
+    state.counters["foreign_joined"] = foreignJoinedAway;
+    state.counters["foreign_held"] = foreignHeld;
     state.counters["max_marks_per_line"] = most;
     if (most > 1) return Fail(state, name, "a line holds " + std::to_string(most) + " marks");
+    if (foreignHeld != foreignAdded - foreignJoinedAway) {
+        return Fail(state, name,
+                    std::to_string(foreignHeld) + " other plugins' ranges held, not " +
+                        std::to_string(foreignAdded) + " added less " +
+                        std::to_string(foreignJoinedAway) + " on joined lines");
+    }
     std::string wrong = CheckWindowMarks(editor);
     if (!wrong.empty()) return Fail(state, name, "window after editing: " + wrong);
+}
+
+// A scratch folder holding a file of numbered 100-byte lines, `mebibytes` in all.
+struct BigFile {
+    std::filesystem::path folder;
+    std::string path;
+    double bytes = 0;
+    int lines = 0;  // as the editor counts them: the empty one after the last line end too
+
+    explicit BigFile(int mebibytes) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("quorvantel-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        path = (folder / "big.txt").string();
+        std::string text;
+        const std::size_t size = static_cast<std::size_t>(mebibytes) << 20;
+        text.reserve(size + 100);
+        const std::string blanks(92, ' ');
+        for (lines = 0; text.size() < size; ++lines) {
+            const std::string number = std::to_string(lines);
+            text += std::string(7 - number.size(), '0') + number + blanks + "\n";
+        }
+        ++lines;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file != nullptr) {
+            bytes = static_cast<double>(std::fwrite(text.data(), 1, text.size(), file));
+            std::fclose(file);
+        }
+    }
+    ~BigFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+// The plain reading to compare with: the whole file in one read, as the
+// program's reader starts.
+std::size_t ReadWhole(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::string text(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+    std::size_t read = std::fread(&text[0], 1, text.size(), file);
+    std::fclose(file);
+    benchmark::DoNotOptimize(text.data());
+    return read;
+}
+
+// standin-editor in-process on the file, the marks on: to its end, ten pages
+// back, F10. Empty when the end was reached and shown; else what went wrong.
+std::string OpenAndScroll(const BigFile& file) {
+    std::deque<standin::KeyEvent> keys = {standin::Press(standin::Key::CtrlEnd)};
+    for (int i = 0; i < 10; ++i) keys.push_back(standin::Press(standin::Key::PageUp));
+    keys.push_back(standin::Press(standin::Key::F10));
+    std::vector<std::string> statusAfterKey;
+    standin::Console console;
+    console.read = [&] {
+        if (keys.empty()) return standin::Press(standin::Key::Escape);
+        standin::KeyEvent key = keys.front();
+        keys.pop_front();
+        return key;
+    };
+    console.show = [&](const standin::Canvas& canvas) {
+        statusAfterKey.push_back(canvas.Text(canvas.Height() - 1) + canvas.Text(0));
+    };
+    console.size = [](int& width, int& height) {
+        width = 80;
+        height = 25;
+    };
+    standin::Terminal terminal;
+    terminal.problem = [] { return std::string(); };
+    terminal.open = [&console] { return std::make_shared<standin::Console>(console); };
+    std::ostringstream out;
+    std::ostringstream err;
+    int status =
+        standin::RunProgram({"--root-key", "Software\\QuorvantelBench", "--registry",
+                             (file.folder / "registry.reg").string(), "--enable", "1", file.path},
+                            out, err, terminal);
+    registry::StopUsingFile();
+    registry::Reset();
+    if (status != standin::kExitDone) return "standin-editor exited with " + std::to_string(status);
+    const std::string end = "Line " + std::to_string(file.lines) + "/" + std::to_string(file.lines);
+    if (statusAfterKey.size() < 2 || statusAfterKey[1].find(end) == std::string::npos) {
+        return "the file's end was not shown after Ctrl+End";
+    }
+    return std::string();
+}
+
+// Seconds per 100 MiB that standin-editor takes to open a file of that many
+// MiB and scroll through it, and the plain reading of the same file in the
+// same run.
+void BM_OpenAndScrollBigFile(benchmark::State& state) {
+    const char* name = "BM_OpenAndScrollBigFile";
+    const int mebibytes = static_cast<int>(state.range(0));
+    BigFile file(mebibytes);
+    if (file.bytes < static_cast<double>(mebibytes) * (1 << 20)) {
+        return Fail(state, name, "the file could not be written");
+    }
+    const double hundredMegabytes = 100.0 * (1 << 20);
+    double program = 0;
+    double reading = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        if (ReadWhole(file.path) != static_cast<std::size_t>(file.bytes)) {
+            return Fail(state, name, "the file could not be read");
+        }
+        double read = Seconds(Clock::now() - start);
+        start = Clock::now();
+        std::string wrong = OpenAndScroll(file);
+        double run = Seconds(Clock::now() - start);
+        if (!wrong.empty()) return Fail(state, name, wrong);
+        state.SetIterationTime(run);
+        program += run;
+        reading += read;
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["s_per_100MiB"] = program / iterations * hundredMegabytes / file.bytes;
+    state.counters["read_s_per_100MiB"] = reading / iterations * hundredMegabytes / file.bytes;
+    state.counters["ratio"] = program / reading;
 }
 
 bool CounterWorks() {
@@ -393,6 +595,7 @@ bool CounterWorks() {
 
 BENCHMARK(BM_RedrawSteady)->Arg(25)->Arg(50)->Arg(200);
 BENCHMARK(BM_RedrawChangedLines)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
+BENCHMARK(BM_RedrawSharedStart)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
 BENCHMARK(BM_RedrawMarksOff)->Arg(25)->Arg(50)->Arg(200);
 BENCHMARK(BM_RangesAfterEditing)
     ->Arg(25)
@@ -400,6 +603,11 @@ BENCHMARK(BM_RangesAfterEditing)
     ->Arg(200)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndScrollBigFile)
+    ->Arg(100)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

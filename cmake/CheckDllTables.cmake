@@ -2,7 +2,9 @@ cmake_minimum_required(VERSION 3.20)
 # Fails unless the DLL exports exactly EXPORTS, under their plain names, and
 # imports from no DLL outside ALLOWED_IMPORTS; with MACHINE given (0x14C,
 # 0x8664), unless its PE header names that machine, which the host compares
-# with its own.
+# with its own; with MAX_SIZE, if it has more bytes; and with its link MAP,
+# if it was linked with a static constructor or destructor: the DLL has no
+# start-up code that would run them.
 if(DEFINED MACHINE)
   # The PE header's offset at 0x3C, then "PE\0\0" and the 16-bit machine.
   file(READ ${DLL} at OFFSET 60 LIMIT 4 HEX)
@@ -21,6 +23,30 @@ endif()
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} could not read ${DLL}")
+endif()
+
+file(SIZE ${DLL} size)
+if(DEFINED MAX_SIZE AND size GREATER MAX_SIZE)
+  message(FATAL_ERROR "${DLL} has ${size} bytes, more than ${MAX_SIZE}")
+endif()
+
+if(DEFINED MAP)
+  file(READ ${MAP} map)
+  # What was linked in, after the list of discarded sections.
+  string(FIND "${map}" "Linker script and memory map" start)
+  string(SUBSTRING "${map}" ${start} -1 map)
+  # Input sections of the constructor and destructor lists: name, address and
+  # size (the name stands on a line of its own when it is long).
+  string(REGEX MATCHALL "\n \\.[cd]tors?(\\.[0-9]+)?[ \t\r\n]+0x[0-9a-f]+[ \t]+0x[0-9a-f]+[^\n]*"
+         lists "${map}")
+  foreach(entry IN LISTS lists)
+    string(REGEX MATCH "0x[0-9a-f]+[ \t]+0x([0-9a-f]+)" sizes "${entry}")
+    if(NOT CMAKE_MATCH_1 MATCHES "^0+$")
+      string(STRIP "${entry}" entry)
+      string(REGEX REPLACE "[ \t\r\n]+" " " entry "${entry}")
+      message(FATAL_ERROR "${DLL} was linked with a static constructor or destructor: ${entry}")
+    endif()
+  endforeach()
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" import_lines "${dump}")
@@ -62,4 +88,4 @@ endif()
 if(DEFINED MACHINE)
   message(STATUS "machine: ${machine}")
 endif()
-message(STATUS "exports: ${exports}; imports: ${imports}")
+message(STATUS "${size} bytes; exports: ${exports}; imports: ${imports}")

@@ -39,8 +39,15 @@ edition_exports() {
 }
 edition_imports() {
     case $1 in
-        ansi) echo "KERNEL32.dll;ADVAPI32.dll;USER32.dll;msvcrt.dll" ;;
-        unicode) echo "KERNEL32.dll;USER32.dll;msvcrt.dll" ;;
+        ansi) echo "KERNEL32.dll;ADVAPI32.dll" ;;
+        unicode) echo "KERNEL32.dll" ;;
+    esac
+}
+# The ANSI DLL's bound: a 1.x plugin of this size has no business being larger.
+edition_max_size() {
+    case $1 in
+        ansi) echo 8192 ;;
+        unicode) echo 16384 ;;
     esac
 }
 

@@ -30,7 +30,7 @@ int32_t ParseDecimal(const Char* text, size_t length) {
         }
         value = value * 10 - digit;
     }
-    if (negative) return value;
+    if (negative) return saturated ? lowest : value;
     if (saturated || value == lowest) return INT32_MAX;
     return -value;
 }

@@ -1,7 +1,6 @@
 #include "Frame.hpp"
 
-#include <string.h>
-
+#include "../common/Bytes.hpp"
 #include "../settings/Settings.hpp"
 
 PluginStartupInfo StartupRecord;
@@ -13,7 +12,7 @@ const char* LookupMessage(int number) {
 }
 
 extern "C" PLUGIN_EXPORT void HOSTAPI SetStartupInfo(const PluginStartupInfo* Info) {
-    memcpy(&StartupRecord, Info, sizeof StartupRecord);
+    CopyBytes(&StartupRecord, sizeof StartupRecord, Info, sizeof *Info);
     FillSettingsKey(StartupRecord.RootKey);
     LoadSettings();
 }

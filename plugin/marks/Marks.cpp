@@ -38,35 +38,71 @@ static bool IsMark(const EditorColor& range) {
            attribute % 17 == 0;
 }
 
-bool RemoveOwnMarks(int stringNumber, int keepPos, int keepColor) {
-    bool kept = false;
-    EditorColor range;
-    range.StringNumber = stringNumber;
-    range.ColorItem = 0;
-    for (int reads = 0; reads < MaxRangeReads; ++reads) {
+// The line's ranges as the host reported them, read once per line: the
+// removal of a stale mark takes every range that starts where it stood, and
+// other plugins' ranges among them are added back from here.
+static EditorColor LineRanges[MaxRangeReads];
+
+static int ReadLineRanges(int stringNumber) {
+    int count = 0;
+    while (count < MaxRangeReads) {
+        EditorColor& range = LineRanges[count];
+        range.StringNumber = stringNumber;
+        range.ColorItem = count;
         if (StartupRecord.EditorControl(ECTL_GETCOLOR, &range) == 0) break;
-        if (!IsMark(range)) {
-            ++range.ColorItem;
-            continue;
-        }
-        if (!kept && range.StartPos == keepPos && (range.Color & 0xFF) == keepColor) {
-            kept = true;
-            ++range.ColorItem;
-            continue;
-        }
-        EditorColor removal;
-        removal.StringNumber = stringNumber;
-        removal.ColorItem = 0;
-        removal.StartPos = range.StartPos;
-        removal.EndPos = range.StartPos;
-        removal.Color = 0;
-        StartupRecord.EditorControl(ECTL_ADDCOLOR, &removal);
-        // A removal takes every range starting there, the kept mark too, and
-        // may shift earlier items: read the line again from its first range.
-        if (range.StartPos == keepPos) kept = false;
-        range.ColorItem = 0;
+        ++count;
     }
-    return kept;
+    return count;
+}
+
+// Whether a mark before `item` started at the same position, so that its
+// removal took this one already.
+static bool RemovedBefore(int item, int skip) {
+    for (int i = 0; i < item; ++i) {
+        if (i != skip && IsMark(LineRanges[i]) &&
+            LineRanges[i].StartPos == LineRanges[item].StartPos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Removes every range starting at the mark's position, then adds back, in
+// their order and as reported, the other ranges that started there.
+static void RemoveMark(int stringNumber, int count, const EditorColor& mark) {
+    EditorColor removal;
+    removal.StringNumber = stringNumber;
+    removal.ColorItem = 0;
+    removal.StartPos = mark.StartPos;
+    removal.EndPos = mark.StartPos;
+    removal.Color = 0;
+    StartupRecord.EditorControl(ECTL_ADDCOLOR, &removal);
+    int restored = 0;
+    for (int i = 0; i < count && restored < MaxRestoredRanges; ++i) {
+        EditorColor& other = LineRanges[i];
+        if (other.StartPos != mark.StartPos || IsMark(other)) continue;
+        StartupRecord.EditorControl(ECTL_ADDCOLOR, &other);
+        ++restored;
+    }
+}
+
+bool RemoveOwnMarks(int stringNumber, int keepPos, int keepColor) {
+    int count = ReadLineRanges(stringNumber);
+    int kept = -1;
+    for (int i = 0; i < count && kept < 0; ++i) {
+        const EditorColor& range = LineRanges[i];
+        if (IsMark(range) && range.StartPos == keepPos && (range.Color & 0xFF) == keepColor) {
+            kept = i;
+        }
+    }
+    bool keptStays = kept >= 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == kept || !IsMark(LineRanges[i]) || RemovedBefore(i, kept)) continue;
+        RemoveMark(stringNumber, count, LineRanges[i]);
+        // The removal took the kept mark too.
+        if (LineRanges[i].StartPos == keepPos) keptStays = false;
+    }
+    return keptStays;
 }
 
 static void RemoveMarksFromFile(const EditorInfo& info) {

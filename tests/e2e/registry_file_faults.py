@@ -48,9 +48,10 @@ def killed_before_rename(program, sample, folder):
     marker = os.path.join(folder, "paused")
     env = dict(os.environ, QUORVANTEL_REGISTRY_PAUSE_BEFORE_RENAME=marker)
     process = render(program, registry, sample, 9, env)
-    deadline = time.time() + 20
+    polls = 0
     while not os.path.exists(marker):
-        if time.time() > deadline or process.poll() is not None:
+        polls += 1
+        if polls > 400 or process.poll() is not None:
             process.kill()
             fail("the program never paused before its rename")
         time.sleep(0.05)

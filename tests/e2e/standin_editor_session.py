@@ -38,9 +38,9 @@ def plain_screen():
     return tmux("capture-pane", "-p", "-t", SESSION)
 
 
-def wait_for(text, seconds=10):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
+def wait_for(text, polls=100):
+    # A number of looks, not a clock: a slow machine only waits longer.
+    for _ in range(polls):
         plain = plain_screen()
         if text in plain:
             return plain

@@ -27,6 +27,15 @@ class MarksTest : public PluginFixture {
         Host().Redraw();
         return Host().Render();
     }
+    // A line's ranges as the host reports them through ECTL_GETCOLOR.
+    static std::vector<ColorRange> Reported(const Editor& editor, int line) {
+        std::vector<ColorRange> ranges;
+        EditorColor read{line, 0, 0, 0, 0};
+        for (; editor.GetColor(read) != 0; ++read.ColorItem) {
+            ranges.push_back({read.StartPos, read.EndPos, read.Color});
+        }
+        return ranges;
+    }
     // Ranges on a line that are this plugin's marks.
     static int MarksOn(const Editor& editor, int line) {
         int marks = 0;
@@ -253,6 +262,103 @@ TEST_F(MarksTest, OtherPluginsRangesSurvive) {
     hostsim::Screen screen = Host().Render();
     EXPECT_EQ(screen.At(0, 0).attribute, 0x4E);
     EXPECT_EQ(screen.At(0, 12).attribute, 0xCC);  // later ranges drawn over earlier
+}
+
+TEST_F(MarksTest, OtherPluginsRangesAtZeroStayWhenTheEmptyLineGetsText) {
+    Editor& editor = Open({"", "next"}, 40, 2);
+    const ColorRange bookmark{0, 0, 0x2F};
+    const ColorRange highlight{0, 3, 0x1E};
+    editor.AddRange(0, bookmark);
+    Host().Redraw();  // the mark at 0, where both ranges start
+    editor.AddRange(0, highlight);
+    const std::vector<ColorRange> before = Reported(editor, 0);
+    ASSERT_EQ(before.size(), 3u);
+
+    editor.Insert(0, 0, "abc");
+    hostsim::Screen screen = RedrawAndRender();
+    // Added back as the host reported them, flag bits and all, in their order.
+    EXPECT_EQ(editor.Ranges(0), std::vector<ColorRange>({before[0], before[2], {3, 3, 0xCC}}));
+    EXPECT_EQ(Reported(editor, 0),
+              std::vector<ColorRange>({before[0], before[2], {3, 3, 0xCC | ECF_TAB1}}));
+    EXPECT_EQ(screen.At(0, 0).attribute, 0x1E);
+    EXPECT_EQ(screen.At(0, 2).attribute, 0x1E);
+    EXPECT_EQ(screen.MarkColumns(0), std::vector<int>{3});
+
+    // More typing moves the mark on; the ranges stay, once each.
+    editor.Insert(0, 3, "de");
+    Host().Redraw();
+    EXPECT_EQ(editor.Ranges(0), std::vector<ColorRange>({before[0], before[2], {5, 5, 0xCC}}));
+}
+
+TEST_F(MarksTest, SeveralRangesAtAStaleMarkComeBackAndOthersAreNotTouched) {
+    Editor& editor = Open({"abcdef", "xyz"}, 40, 1);
+    Host().Redraw();  // the mark at 6
+    const ColorRange elsewhere{0, 2, 0x4E};
+    const ColorRange first{6, 9, 0x1E};
+    const ColorRange flagged{6, 6, 0x4F | ECF_TAB1};
+    const ColorRange third{6, 12, 0x2A};
+    const ColorRange lookAlike{6, 6, 0x99};  // solid and one cell wide: taken for a mark
+    const ColorRange nextLine{6, 8, 0x3B};
+    editor.AddRange(0, elsewhere);
+    editor.AddRange(0, first);
+    editor.AddRange(0, flagged);
+    editor.AddRange(0, lookAlike);
+    editor.AddRange(0, third);
+    editor.AddRange(1, nextLine);
+
+    editor.Erase(0, 3, 3);
+    Host().Record().Clear();
+    Host().Redraw();
+    EXPECT_EQ(
+        editor.Ranges(0),
+        std::vector<ColorRange>(
+            {elsewhere, {6, 9, 0x1E | ECF_TAB1}, flagged, {6, 12, 0x2A | ECF_TAB1}, {3, 3, 0xCC}}));
+    EXPECT_EQ(editor.Ranges(1), std::vector<ColorRange>({nextLine}));
+
+    // Info, move, read; the six ranges read once and the end; one removal at
+    // 6, three ranges added back, the new mark; back.
+    std::vector<Call> calls = Host().Record().EditorCalls();
+    ASSERT_EQ(calls.size(), 3u + 7 + 1 + 3 + 1 + 1);
+    EXPECT_EQ(Host().Record().CountOf(ECTL_GETCOLOR), 7);
+    const Call* removal = &calls[10];
+    EXPECT_EQ(removal[0].command, ECTL_ADDCOLOR);
+    EXPECT_EQ(removal[0].color.StartPos, 6);
+    EXPECT_EQ(removal[0].color.Color, 0);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(removal[i].command, ECTL_ADDCOLOR) << i;
+        EXPECT_EQ(removal[i].color.StringNumber, -1) << i;
+    }
+    EXPECT_EQ(removal[1].color.EndPos, 9);
+    EXPECT_EQ(removal[2].color.Color, 0x4F | ECF_TAB1);
+    EXPECT_EQ(removal[3].color.EndPos, 12);
+    EXPECT_EQ(removal[4].color.StartPos, 3);
+    EXPECT_EQ(removal[4].color.Color, 0xCC);
+}
+
+TEST_F(MarksTest, AtMostSixteenRangesComeBackPerRemoval) {
+    Editor& editor = Open({"abc"}, 40, 1);
+    Host().Redraw();
+    std::vector<ColorRange> others;
+    for (int i = 0; i < 20; ++i) others.push_back({3, 4 + i, 0x1E});
+    for (const ColorRange& range : others) editor.AddRange(0, range);
+    editor.Insert(0, 3, "d");
+    Host().Redraw();
+    std::vector<ColorRange> expected;
+    for (int i = 0; i < 16; ++i) expected.push_back({3, 4 + i, 0x1E | ECF_TAB1});
+    expected.push_back({4, 4, 0xCC});
+    EXPECT_EQ(editor.Ranges(0), expected);
+}
+
+TEST_F(MarksTest, SwitchingOffKeepsOtherPluginsRangesWhereTheMarksStood) {
+    Editor& editor = Open({"", "two"}, 40, 2);
+    Host().Redraw();
+    editor.AddRange(0, {0, 2, 0x1E});
+    editor.AddRange(1, {3, 3, 0x4F});
+    Host().Script().Menus({1, -1});
+    Host().Open(OPEN_EDITOR, 0);
+    EXPECT_EQ(MarksOn(editor, 0) + MarksOn(editor, 1), 0);
+    EXPECT_EQ(editor.Ranges(0), std::vector<ColorRange>({{0, 2, 0x1E | ECF_TAB1}}));
+    EXPECT_EQ(editor.Ranges(1), std::vector<ColorRange>({{3, 3, 0x4F | ECF_TAB1}}));
 }
 
 TEST_F(MarksTest, ColorChangeShowsOnEveryVisibleLineAtTheNextRedraw) {

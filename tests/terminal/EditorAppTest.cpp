@@ -3,8 +3,6 @@
 // big files, with the real plugin loaded through its entry points.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "EditorApp.hpp"
 #include "MenuBox.hpp"
 #include "PluginHost.hpp"
@@ -172,11 +170,7 @@ TEST_F(EditorAppTest, BigFileScrollsAskingThePluginOnlyAboutTheWindow) {
     steps.push_back(K(Key::CtrlHome));
     steps.push_back(K(Key::F10));
     Host().Record().Clear();
-    const auto start = std::chrono::steady_clock::now();
     Run(steps);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 3.0);
     // One redraw a key: each reads the window's eleven lines, and no more.
     const int redraws = static_cast<int>(console.Shown());
     EXPECT_EQ(redraws, 23);

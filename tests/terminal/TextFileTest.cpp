@@ -1,8 +1,6 @@
 // Reading the file to edit: lines as the host shows them, files that cannot
-// be read, and big files read fast.
+// be read, and big files read to their last line (how fast: bench/).
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 #include "TerminalSupport.hpp"
 #include "TextFile.hpp"
@@ -57,26 +55,24 @@ TEST(TextFileTest, ReadsBytesAsTheyAre) {
     EXPECT_EQ(lines[1], bytes.substr(11));
 }
 
-TEST(TextFileTest, HundredMegabytesInAFewSeconds) {
+TEST(TextFileTest, HundredMegabytesAreReadToTheirLastLine) {
     terminal_test::ScratchFolder folder;
     const std::string line = std::string(99, 'x') + "\n";
     std::string text;
     text.reserve(100u << 20);
     while (text.size() < (100u << 20)) text += line;
+    text.replace(text.size() - line.size(), 4, "last");
     folder.Write("big.txt", text);
     const std::size_t expected = text.size() / line.size() + 1;
     text = std::string();
 
-    const auto start = std::chrono::steady_clock::now();
     std::vector<std::string> lines;
     std::string problem;
     ASSERT_TRUE(LoadTextFile(folder.Path("big.txt"), lines, problem)) << problem;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(lines.size(), expected);
+    ASSERT_EQ(lines.size(), expected);
     EXPECT_EQ(lines.front(), std::string(99, 'x'));
+    EXPECT_EQ(lines[expected - 2], "last" + std::string(95, 'x'));
     EXPECT_EQ(lines.back(), "");
-    EXPECT_LT(seconds, 3.0);
 }
 
 }  // namespace

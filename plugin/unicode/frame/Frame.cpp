@@ -1,7 +1,7 @@
 #include "Frame.hpp"
 
-#include <string.h>
 
+#include "../../common/Bytes.hpp"
 #include "../../common/Text.hpp"
 #include "../settings/Settings.hpp"
 #include "Version.hpp"
@@ -58,9 +58,8 @@ extern "C" PLUGIN_EXPORT void HOSTAPI GetGlobalInfoW(GlobalInfo* Info) {
 
 extern "C" PLUGIN_EXPORT void HOSTAPI SetStartupInfoW(const PluginStartupInfo* Info) {
     // The host's record dies when this returns, and an older host's is shorter.
-    memset(&StartupRecord, 0, sizeof StartupRecord);
-    size_t size = Info->StructSize < sizeof StartupRecord ? Info->StructSize : sizeof StartupRecord;
-    memcpy(&StartupRecord, Info, size);
+    ZeroBytes(&StartupRecord, sizeof StartupRecord);
+    CopyBytes(&StartupRecord, sizeof StartupRecord, Info, Info->StructSize);
     LoadSettings();
 }
 
