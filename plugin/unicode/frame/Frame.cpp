@@ -1,6 +1,5 @@
 #include "Frame.hpp"
 
-
 #include "../../common/Bytes.hpp"
 #include "../../common/Text.hpp"
 #include "../settings/Settings.hpp"
