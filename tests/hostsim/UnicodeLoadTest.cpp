@@ -153,14 +153,16 @@ TEST(UnicodeLibraryTest, LibrariesWithoutTheInterfaceOrItsRequiredEntryAreRefuse
     struct Case {
         std::string path;
         const char* reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {ProbeLibrary("NoPluginInterface"), "neither GetGlobalInfoW nor SetStartupInfo"},
         {ProbeLibrary("ProbeWithoutStartupW"), "lacks SetStartupInfoW"},
-        {hostsim::ExecutableFolder() + "IncompletePlugin" +
-             ProbeLibrary("").substr(ProbeLibrary("").rfind('.')),
-         "1.x plugin"},
         {ProbeLibrary("NoSuchLibrary"), "cannot load"},
     };
+#ifdef QUORVANTEL_ANSI_STUB
+    const std::string extension = ProbeLibrary("").substr(ProbeLibrary("").rfind('.'));
+    cases.push_back({hostsim::ExecutableFolder() + QUORVANTEL_ANSI_STUB + extension, "1.x plugin"});
+#endif
     for (const Case& c : cases) {
         hostsim::UnicodeHost host;
         EXPECT_FALSE(host.Load(c.path)) << c.path;
