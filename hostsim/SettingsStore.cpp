@@ -76,15 +76,19 @@ bool SettingsStore::IsOpen(void* handle) const {
 }
 
 bool SettingsStore::Free(void* handle) {
-    const std::size_t before = handles_.size();
-    handles_.remove_if([&](const Handle& open) { return &open == handle; });
-    return handles_.size() != before;
+    Handle* open = HandleOf(handle);
+    if (open == nullptr) return false;
+    const bool changed = open->changed;
+    handles_.remove_if([&](const Handle& kept) { return &kept == handle; });
+    if (changed && committed) committed();
+    return true;
 }
 
 bool SettingsStore::Set(void* handle, const std::string& name, StoredSetting value) {
     Handle* open = HandleOf(handle);
     if (open == nullptr || faults.failSet) return false;
     values_[open->key][name] = std::move(value);
+    open->changed = true;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -37,6 +38,15 @@ std::string GuidText(const unicode::Uuid& guid);
 class SettingsStore {
   public:
     SettingsFaults faults;
+    // Called when a handle through which a value was set is freed: the host
+    // commits its store then, so a store kept on disk is written then.
+    std::function<void()> committed;
+
+    // Every value, by key ("<GUID>/roaming" or "<GUID>/local") and name, for
+    // a store kept on disk; Load replaces them all.
+    using Contents = std::map<std::string, std::map<std::string, StoredSetting>>;
+    const Contents& All() const { return values_; }
+    void Load(Contents values) { values_ = std::move(values); }
 
     // What tests arrange and read back; location PSL_ROAMING or PSL_LOCAL.
     void Put(const unicode::Uuid& plugin, const std::string& name, StoredSetting value,
@@ -63,11 +73,12 @@ class SettingsStore {
     struct Handle {
         std::string key;
         std::deque<StoredSetting> answers;
+        bool changed = false;
     };
     static std::string KeyOf(const unicode::Uuid& plugin, int location);
     Handle* HandleOf(void* handle);
 
-    std::map<std::string, std::map<std::string, StoredSetting>> values_;
+    Contents values_;
     std::list<Handle> handles_;
     int created_ = 0;
     int mostOpen_ = 0;

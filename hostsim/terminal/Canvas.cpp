@@ -27,26 +27,17 @@ int Canvas::Write(int row, int column, const std::string& text, std::uint8_t att
 }
 
 int Canvas::WriteUtf8(int row, int column, const std::string& text, std::uint8_t attribute) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        char32_t glyph;
-        const std::string rest = text.substr(at, 4);
-        if (DecodeFirstUtf8(rest, glyph)) {
-            at += Utf8(glyph).size();
-        } else {
-            glyph = ByteGlyph(static_cast<unsigned char>(text[at++]));
-        }
-        Put(row, column++, glyph, attribute);
-    }
+    for (char32_t glyph : DecodeUtf8(text)) Put(row, column++, glyph, attribute);
     return column;
 }
 
 int Canvas::WriteHot(int row, int column, const HotText& text, std::uint8_t attribute,
                      std::uint8_t hotAttribute) {
-    for (std::size_t i = 0; i < text.text.size(); ++i) {
-        const bool hot = static_cast<int>(i) == text.hotIndex;
-        Put(row, column++, ByteGlyph(static_cast<unsigned char>(text.text[i])),
-            hot ? hotAttribute : attribute);
+    std::vector<std::size_t> starts;
+    const std::u32string glyphs = DecodeUtf8(text.text, &starts);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const bool hot = static_cast<int>(starts[i]) == text.hotIndex;
+        Put(row, column++, glyphs[i], hot ? hotAttribute : attribute);
     }
     return column;
 }
@@ -75,10 +66,11 @@ void Canvas::DoubleFrame(const Rect& area, std::uint8_t attribute, const std::st
     Put(area.Bottom(), area.Right(), U'╝', attribute);
     if (title.empty()) return;
     // " Title ", cut to fit between the corners.
-    std::string shown = " " + title + " ";
+    std::u32string shown = U" " + DecodeUtf8(title) + U" ";
     const int room = area.width - 2;
     if (static_cast<int>(shown.size()) > room) shown.resize(std::max(0, room));
-    Write(area.top, area.left + 1 + (room - static_cast<int>(shown.size())) / 2, shown, attribute);
+    int column = area.left + 1 + (room - static_cast<int>(shown.size())) / 2;
+    for (char32_t glyph : shown) Put(area.top, column++, glyph, attribute);
 }
 
 void Canvas::Separator(int row, int left, int right, std::uint8_t attribute) {

@@ -46,11 +46,11 @@ class Canvas {
     // Text of the system's own, such as a file name, in UTF-8; a byte that is
     // no part of a character shows as its code page glyph.
     int WriteUtf8(int row, int column, const std::string& text, std::uint8_t attribute);
-    // Text with its hot key in `hotAttribute`.
+    // UTF-8 text with its hot key in `hotAttribute`.
     int WriteHot(int row, int column, const HotText& text, std::uint8_t attribute,
                  std::uint8_t hotAttribute);
     void Fill(const Rect& area, std::uint8_t attribute);
-    // A double frame around `area`, the title centered in its top edge.
+    // A double frame around `area`, the title (UTF-8) centered in its top edge.
     void DoubleFrame(const Rect& area, std::uint8_t attribute, const std::string& title = "");
     // A single line across a double frame, joined to its sides.
     void Separator(int row, int left, int right, std::uint8_t attribute);

@@ -18,6 +18,7 @@ namespace {
 // Key codes of our own for keys curses has no code for.
 constexpr int kCtrlHomeCode = KEY_MAX + 1;
 constexpr int kCtrlEndCode = KEY_MAX + 2;
+constexpr int kAltShiftF9Code = KEY_MAX + 3;
 
 struct Sequence {
     const char* text;
@@ -35,7 +36,7 @@ constexpr Sequence kSequences[] = {
     {"\033OD", KEY_LEFT},         {"\033[H", KEY_HOME},        {"\033[F", KEY_END},
     {"\033OH", KEY_HOME},         {"\033OF", KEY_END},         {"\033[1~", KEY_HOME},
     {"\033[4~", KEY_END},         {"\033[3~", KEY_DC},         {"\033[5~", KEY_PPAGE},
-    {"\033[6~", KEY_NPAGE},       {"\033[Z", KEY_BTAB},
+    {"\033[6~", KEY_NPAGE},       {"\033[Z", KEY_BTAB},        {"\033[20;4~", kAltShiftF9Code},
 };
 
 struct CodeKey {
@@ -61,6 +62,7 @@ constexpr CodeKey kCodes[] = {
     {KEY_F(11), Key::F11},
     {kCtrlHomeCode, Key::CtrlHome},
     {kCtrlEndCode, Key::CtrlEnd},
+    {kAltShiftF9Code, Key::AltShiftF9},
 };
 // Characters that are keys rather than text.
 constexpr CodeKey kCharacters[] = {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Dialogs.hpp"
+#include "Utf.hpp"
 
 namespace standin {
 
@@ -14,62 +15,109 @@ std::string ButtonLabel(const std::string& text, bool isDefault) {
 }
 }  // namespace
 
-DialogBox::DialogBox(const hostsim::DialogCall& call, const FarDialogItem* items, int count)
-    : x1_(call.x1), y1_(call.y1) {
+DialogSpec SpecOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count) {
+    DialogSpec spec{call.x1, call.y1, call.x2, call.y2, MaskLetters::Ansi, {}};
+    for (int i = 0; i < count; ++i) {
+        const FarDialogItem& source = items[i];
+        DialogItemSpec item;
+        item.type = source.Type;
+        item.x1 = source.X1;
+        item.y1 = source.Y1;
+        item.x2 = source.X2;
+        item.y2 = source.Y2;
+        item.separator = (source.Flags & DIF_SEPARATOR) != 0;
+        item.centerGroup = (source.Flags & DIF_CENTERGROUP) != 0;
+        item.isDefault = source.DefaultButton != 0;
+        item.focus = source.Focus != 0;
+        item.text = BytesAsUtf8(std::string(source.Data, strnlen(source.Data, sizeof source.Data)));
+        if ((source.Flags & DIF_MASKEDIT) != 0 && i < int(call.masks.size())) {
+            item.mask = BytesAsUtf8(call.masks[i]);
+        }
+        spec.items.push_back(item);
+    }
+    return spec;
+}
+
+DialogSpec SpecOf(const hostsim::UnicodeDialogCall& call) {
+    auto narrow = [](long long value) {
+        return static_cast<int>(std::clamp(value, -10000LL, 10000LL));
+    };
+    DialogSpec spec{narrow(call.x1), narrow(call.y1),      narrow(call.x2),
+                    narrow(call.y2), MaskLetters::Unicode, {}};
+    for (const hostsim::UnicodeDialogItem& source : call.items) {
+        const unicode::FarDialogItem& record = source.record;
+        DialogItemSpec item;
+        item.type = record.Type;
+        item.x1 = narrow(record.X1);
+        item.y1 = narrow(record.Y1);
+        item.x2 = narrow(record.X2);
+        item.y2 = narrow(record.Y2);
+        item.separator = (record.Flags & unicode::DIF_SEPARATOR) != 0;
+        item.centerGroup = (record.Flags & unicode::DIF_CENTERGROUP) != 0;
+        item.isDefault = (record.Flags & unicode::DIF_DEFAULTBUTTON) != 0;
+        item.focus = (record.Flags & unicode::DIF_FOCUS) != 0;
+        item.text = source.data;
+        if (source.hasMask) item.mask = source.mask;
+        spec.items.push_back(item);
+    }
+    return spec;
+}
+
+DialogBox::DialogBox(const DialogSpec& spec) : x1_(spec.x1), y1_(spec.y1), letters_(spec.letters) {
     // With X1 and Y1 of -1 the host centers a dialog of X2 by Y2 cells.
-    width_ = call.x1 < 0 ? call.x2 : call.x2 - call.x1 + 1;
-    height_ = call.y1 < 0 ? call.y2 : call.y2 - call.y1 + 1;
+    width_ = spec.x1 < 0 ? spec.x2 : spec.x2 - spec.x1 + 1;
+    height_ = spec.y1 < 0 ? spec.y2 : spec.y2 - spec.y1 + 1;
     // Without a frame a separator spans the host's usual margins.
     int boxLeft = 3;
     int boxRight = width_ - 4;
     bool framed = false;
-    for (int i = 0; i < count; ++i) {
-        const FarDialogItem& source = items[i];
+    for (const DialogItemSpec& source : spec.items) {
         Item item;
-        item.type = source.Type;
-        item.flags = source.Flags;
-        item.isDefault = source.DefaultButton != 0;
-        const std::string data(source.Data, strnlen(source.Data, sizeof source.Data));
-        item.text = ParseHotText(data);
-        item.place = Place{source.Y1, source.X1, static_cast<int>(item.text.text.size()), 1};
-        switch (source.Type) {
+        item.type = source.type;
+        item.separator = source.separator;
+        item.centerGroup = source.centerGroup;
+        item.isDefault = source.isDefault;
+        item.text = ParseHotText(source.text);
+        item.place = Place{source.y1, source.x1, CellCount(item.text.text), 1};
+        switch (source.type) {
             case DI_DOUBLEBOX:
-                item.text = HotText{data};
-                item.place.width = source.X2 - source.X1 + 1;
-                item.place.height = source.Y2 - source.Y1 + 1;
+                item.text = HotText{source.text};
+                item.place.width = source.x2 - source.x1 + 1;
+                item.place.height = source.y2 - source.y1 + 1;
                 if (!framed) {
-                    boxLeft = source.X1;
-                    boxRight = source.X2;
+                    boxLeft = source.x1;
+                    boxRight = source.x2;
                     framed = true;
                 }
                 break;
             case DI_FIXEDIT: {
-                const bool masked =
-                    (source.Flags & DIF_MASKEDIT) != 0 && i < int(call.masks.size());
-                item.mask = masked ? call.masks[i] : std::string();
+                item.mask = hostsim::ToUtf32(source.mask);
                 item.text = HotText{};
                 if (!item.mask.empty()) {
-                    item.field = hostsim::ApplyMask(item.mask, data);
+                    item.field =
+                        hostsim::ToUtf32(letters_ == MaskLetters::Ansi
+                                             ? hostsim::ApplyMask(source.mask, source.text)
+                                             : hostsim::ApplyUnicodeMask(source.mask, source.text));
                 } else {
-                    const int width = std::max(1, source.X2 - source.X1 + 1);
-                    item.field = data.substr(0, width);
-                    item.field.resize(width, ' ');
+                    const int width = std::max(1, source.x2 - source.x1 + 1);
+                    item.field = hostsim::ToUtf32(source.text).substr(0, width);
+                    item.field.resize(width, U' ');
                 }
                 item.place.width = static_cast<int>(item.field.size());
                 break;
             }
             case DI_BUTTON:
-                item.place.width = static_cast<int>(item.text.text.size()) + 4;
+                item.place.width = CellCount(item.text.text) + 4;
                 break;
             default:
-                if (source.X1 < 0) item.place.column = (width_ - item.place.width) / 2;
+                if (source.x1 < 0) item.place.column = (width_ - item.place.width) / 2;
                 break;
         }
         items_.push_back(item);
     }
     // A separator runs across the frame.
     for (Item& item : items_) {
-        if (item.type == DI_TEXT && (item.flags & DIF_SEPARATOR) != 0) {
+        if (item.type == DI_TEXT && item.separator) {
             item.place.column = boxLeft;
             item.place.width = boxRight - boxLeft + 1;
         }
@@ -77,10 +125,10 @@ DialogBox::DialogBox(const hostsim::DialogCall& call, const FarDialogItem* items
     // Centered groups: the items of one row side by side, a blank between
     // them, centered together in the dialog.
     for (std::size_t first = 0; first < items_.size(); ++first) {
-        if ((items_[first].flags & DIF_CENTERGROUP) == 0) continue;
+        if (!items_[first].centerGroup) continue;
         std::size_t last = first;
         int total = items_[first].place.width;
-        while (last + 1 < items_.size() && (items_[last + 1].flags & DIF_CENTERGROUP) != 0 &&
+        while (last + 1 < items_.size() && items_[last + 1].centerGroup &&
                items_[last + 1].place.row == items_[first].place.row) {
             ++last;
             total += 1 + items_[last].place.width;
@@ -92,8 +140,9 @@ DialogBox::DialogBox(const hostsim::DialogCall& call, const FarDialogItem* items
         }
         first = last;
     }
+    const int count = static_cast<int>(items_.size());
     for (int i = 0; i < count; ++i) {
-        if (items[i].Focus != 0 && Focusable(i)) {
+        if (spec.items[i].focus && Focusable(i)) {
             focus_ = i;
             break;
         }
@@ -133,29 +182,46 @@ void DialogBox::MoveFocus(int direction) {
 
 bool DialogBox::Editable(const Item& item, int slot) const {
     if (slot < 0 || slot >= static_cast<int>(item.field.size())) return false;
-    return item.mask.empty() || item.mask[slot] == '9';
+    if (item.mask.empty()) return true;
+    const std::u32string letters = letters_ == MaskLetters::Ansi ? U"9" : U"X9#NAH";
+    return letters.find(item.mask[slot]) != std::u32string::npos;
 }
 
-bool DialogBox::Accepts(const Item& item, int slot, char ch) const {
+bool DialogBox::Accepts(const Item& item, int slot, char32_t ch) const {
     if (!Editable(item, slot)) return false;
-    if (item.mask.empty()) return static_cast<unsigned char>(ch) >= 32;
-    return std::isdigit(static_cast<unsigned char>(ch)) || ch == ' ';
+    if (item.mask.empty()) return ch >= 32;
+    const bool digit = ch >= U'0' && ch <= U'9';
+    if (letters_ == MaskLetters::Ansi) return digit || ch == U' ';
+    switch (item.mask[slot]) {
+        case U'9':
+            return digit;
+        case U'#':
+            return digit || ch == U' ' || ch == U'-';
+        case U'N':
+            return digit || ch == U' ';
+        case U'A':
+            return (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z') || ch >= 0xC0;
+        case U'H':
+            return digit || (ch >= U'a' && ch <= U'f') || (ch >= U'A' && ch <= U'F');
+        default:
+            return ch >= 32;
+    }
 }
 
 int DialogBox::EndOfText(const Item& item) const {
     int end = static_cast<int>(item.field.size());
-    while (end > 0 && (item.field[end - 1] == ' ' || !Editable(item, end - 1))) --end;
+    while (end > 0 && (item.field[end - 1] == U' ' || !Editable(item, end - 1))) --end;
     return end;
 }
 
-void DialogBox::TypeInto(Item& item, char ch) {
+void DialogBox::TypeInto(Item& item, char32_t ch) {
     int slot = item.fresh ? 0 : item.cursor;
     while (slot < static_cast<int>(item.field.size()) && !Editable(item, slot)) ++slot;
     // A key the slot refuses is dropped and leaves the text as it was.
     if (!Accepts(item, slot, ch)) return;
     if (item.fresh) {
         for (int i = 0; i < static_cast<int>(item.field.size()); ++i) {
-            if (Editable(item, i)) item.field[i] = ' ';
+            if (Editable(item, i)) item.field[i] = U' ';
         }
         item.fresh = false;
     }
@@ -175,7 +241,7 @@ void DialogBox::EraseAt(Item& item, int slot) {
         item.field[at] = item.field[next];
         at = next;
     }
-    item.field[at] = ' ';
+    item.field[at] = U' ';
 }
 
 Outcome DialogBox::Handle(const KeyEvent& key) {
@@ -234,13 +300,13 @@ Outcome DialogBox::Handle(const KeyEvent& key) {
     const int width = static_cast<int>(field.field.size());
     switch (key.key) {
         case Key::Char:
-            TypeInto(field, key.ch);
+            TypeInto(field, ByteGlyph(static_cast<unsigned char>(key.ch)));
             break;
         case Key::Backspace:
         case Key::Delete:
             if (field.fresh) {
                 for (int i = 0; i < width; ++i) {
-                    if (Editable(field, i)) field.field[i] = ' ';
+                    if (Editable(field, i)) field.field[i] = U' ';
                 }
                 field.cursor = 0;
             } else if (key.key == Key::Delete) {
@@ -293,19 +359,20 @@ void DialogBox::Draw(Canvas& canvas) const {
         if (item.type == DI_DOUBLEBOX) {
             canvas.DoubleFrame(Rect{row, column, item.place.height, item.place.width}, kDialogFrame,
                                item.text.text);
-        } else if (item.type == DI_TEXT && (item.flags & DIF_SEPARATOR) != 0) {
+        } else if (item.type == DI_TEXT && item.separator) {
             canvas.Separator(row, column, column + item.place.width - 1, kDialogFrame);
             if (!item.text.text.empty()) {
-                const int length = static_cast<int>(item.text.text.size()) + 2;
-                canvas.Write(row, column + (item.place.width - length) / 2,
-                             " " + item.text.text + " ", kDialogText);
+                const int length = CellCount(item.text.text) + 2;
+                canvas.WriteUtf8(row, column + (item.place.width - length) / 2,
+                                 " " + item.text.text + " ", kDialogText);
             }
         } else if (item.type == DI_TEXT) {
             canvas.WriteHot(row, column, item.text, kDialogText, kDialogHot);
         } else if (item.type == DI_FIXEDIT) {
             const std::uint8_t attribute =
                 focused && item.fresh ? kDialogEditSelected : kDialogEdit;
-            canvas.Write(row, column, item.field, attribute);
+            int at = column;
+            for (char32_t glyph : item.field) canvas.Put(row, at++, glyph, attribute);
             if (focused) {
                 canvas.cursorRow = row;
                 canvas.cursorColumn = column + std::min(item.cursor, item.place.width - 1);
@@ -324,10 +391,22 @@ void DialogBox::Draw(Canvas& canvas) const {
     }
 }
 
+std::string DialogBox::FieldText(int index) const {
+    std::string text;
+    for (char32_t glyph : items_.at(index).field) AppendUtf8(text, glyph);
+    return text;
+}
+
+void DialogBox::WriteBack(std::vector<std::string>& texts) const {
+    for (std::size_t i = 0; i < texts.size() && i < items_.size(); ++i) {
+        if (items_[i].type == DI_FIXEDIT) texts[i] = FieldText(static_cast<int>(i));
+    }
+}
+
 void DialogBox::WriteBack(FarDialogItem* items, int count) const {
     for (int i = 0; i < count && i < static_cast<int>(items_.size()); ++i) {
         if (items_[i].type != DI_FIXEDIT) continue;
-        const std::string& text = items_[i].field;
+        const std::string text = Utf8AsBytes(FieldText(i));
         const std::size_t length = std::min(text.size(), sizeof items[i].Data - 1);
         std::memcpy(items[i].Data, text.data(), length);
         items[i].Data[length] = 0;

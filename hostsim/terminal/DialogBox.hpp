@@ -10,8 +10,32 @@
 #include "Keys.hpp"
 #include "MenuBox.hpp"
 #include "Recorder.hpp"
+#include "UnicodeCalls.hpp"
 
 namespace standin {
+
+// A dialog as the plugin described it, whichever host's records it came in:
+// the item types have the same numbers in both, texts here are UTF-8.
+struct DialogItemSpec {
+    int type = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool separator = false;
+    bool centerGroup = false;
+    bool isDefault = false;
+    bool focus = false;
+    std::string text;
+    std::string mask;  // empty: no mask
+};
+// The mask letters of a host: the 1.x host's '9' (a digit or a blank), or the
+// Unicode host's X, 9, #, N, A and H.
+enum class MaskLetters { Ansi, Unicode };
+struct DialogSpec {
+    int x1 = -1, y1 = -1, x2 = 0, y2 = 0;
+    MaskLetters letters = MaskLetters::Ansi;
+    std::vector<DialogItemSpec> items;
+};
+DialogSpec SpecOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count);
+DialogSpec SpecOf(const hostsim::UnicodeDialogCall& call);
 
 // Attributes of the host's dialogs.
 constexpr std::uint8_t kDialogText = 0x70;
@@ -24,8 +48,10 @@ constexpr std::uint8_t kDialogButtonFocusedHot = 0x3E;
 
 class DialogBox {
   public:
-    // `items` as the plugin passed them to the host's Dialog service.
-    DialogBox(const hostsim::DialogCall& call, const FarDialogItem* items, int count);
+    explicit DialogBox(const DialogSpec& spec);
+    // `items` as the plugin passed them to the 1.x host's Dialog service.
+    DialogBox(const hostsim::DialogCall& call, const FarDialogItem* items, int count)
+        : DialogBox(SpecOf(call, items, count)) {}
 
     // Where an item is drawn, relative to the dialog's top-left corner; a
     // button's width includes its brackets.
@@ -47,20 +73,23 @@ class DialogBox {
     // The item that closed the dialog, -1 for Esc.
     int Result() const { return result_; }
     int Focus() const { return focus_; }
-    // What an edit field holds, its full width.
-    std::string FieldText(int index) const { return items_.at(index).field; }
-    // The edited texts back into the plugin's items, as the host returns them.
+    // What an edit field holds, its full width, in UTF-8.
+    std::string FieldText(int index) const;
+    // The edited texts back into the plugin's items, as the 1.x host returns
+    // them; or into the Unicode host's texts, one per item.
     void WriteBack(FarDialogItem* items, int count) const;
+    void WriteBack(std::vector<std::string>& texts) const;
 
   private:
     struct Item {
         int type = 0;
-        unsigned flags = 0;
+        bool separator = false;
+        bool centerGroup = false;
         bool isDefault = false;
         HotText text;
         Place place;
-        std::string mask;  // of a masked field; empty for others
-        std::string field;
+        std::u32string mask;  // of a masked field; empty for others
+        std::u32string field;
         int cursor = 0;
         bool fresh = false;  // just focused: typing replaces the text
     };
@@ -68,9 +97,9 @@ class DialogBox {
     bool Focusable(int index) const;
     void MoveFocus(int direction);
     void Enter(int index);
-    bool Accepts(const Item& item, int slot, char ch) const;
+    bool Accepts(const Item& item, int slot, char32_t ch) const;
     bool Editable(const Item& item, int slot) const;
-    void TypeInto(Item& item, char ch);
+    void TypeInto(Item& item, char32_t ch);
     void EraseAt(Item& item, int slot);
     int EndOfText(const Item& item) const;
 
@@ -78,6 +107,7 @@ class DialogBox {
     int y1_ = -1;
     int width_ = 0;
     int height_ = 0;
+    MaskLetters letters_ = MaskLetters::Ansi;
     std::vector<Item> items_;
     int focus_ = -1;
     int result_ = -1;

@@ -8,35 +8,109 @@
 
 namespace standin {
 
-EditorApp::EditorApp(hostsim::Host& host, Console& console, std::string helpFolder,
+namespace {
+
+template <typename AnyHost>
+HostBinding CommonBinding(AnyHost& host) {
+    HostBinding binding;
+    binding.current = [&host]() -> hostsim::Editor& { return host.Current(); };
+    binding.redraw = [&host] { host.Redraw(); };
+    binding.render = [&host] { return host.Render(); };
+    return binding;
+}
+
+// The plugin's menus and dialogs no longer reach the boxes.
+template <typename AnyHost>
+void Unroute(AnyHost& host) {
+    host.OnMenu(nullptr);
+    host.OnDialog(nullptr);
+}
+
+}  // namespace
+
+HostBinding BindingOf(hostsim::Host& host) {
+    HostBinding binding = CommonBinding(host);
+    binding.menuEntries = [&host] {
+        const PluginInfo info = host.Describe();
+        std::vector<std::string> entries;
+        // Only plugins that ask for the editor are listed in its plugins menu.
+        if ((info.Flags & PF_EDITOR) == 0 || info.PluginMenuStrings == nullptr) return entries;
+        for (int i = 0; i < info.PluginMenuStringsNumber; ++i) {
+            const char* text = info.PluginMenuStrings[i];
+            entries.push_back(BytesAsUtf8(text != nullptr ? text : ""));
+        }
+        return entries;
+    };
+    binding.openMenuEntry = [&host](int item) { host.Open(OPEN_EDITOR, item); };
+    binding.route = [&host](EditorApp* app) {
+        if (app == nullptr) return Unroute(host);
+        host.OnMenu([app](const hostsim::MenuCall& call) {
+            return app->ShowMenu(MenuBox::FromCall(call), call.helpTopic);
+        });
+        host.OnDialog([app](const hostsim::DialogCall& call, FarDialogItem* items, int count) {
+            DialogBox box(call, items, count);
+            const int result = app->ShowDialog(box, call.helpTopic);
+            if (result >= 0) box.WriteBack(items, count);
+            return result;
+        });
+    };
+    return binding;
+}
+
+HostBinding BindingOf(hostsim::UnicodeHost& host) {
+    HostBinding binding = CommonBinding(host);
+    binding.files = hostsim::FileDialect::Unicode;
+    // The host lists a plugin in the editor's menu only with PF_EDITOR.
+    auto entries = [&host](bool config) {
+        const hostsim::DescribedPlugin described = host.Describe();
+        if (!config && (described.info.Flags & unicode::PF_EDITOR) == 0) {
+            return std::vector<std::string>{};
+        }
+        return config ? described.pluginConfig.strings : described.pluginMenu.strings;
+    };
+    binding.menuEntries = [entries] { return entries(false); };
+    binding.openMenuEntry = [&host](int item) { host.OpenFromMenu(item); };
+    binding.configEntries = [entries] { return entries(true); };
+    binding.configure = [&host](int item) { host.Configure(item); };
+    binding.route = [&host](EditorApp* app) {
+        if (app == nullptr) return Unroute(host);
+        host.OnMenu([app](const hostsim::UnicodeMenuCall& call) {
+            return app->ShowMenu(MenuBox::FromCall(call), call.helpTopic);
+        });
+        host.OnDialog(
+            [app](const hostsim::UnicodeDialogCall& call, std::vector<std::string>& texts) {
+                DialogBox box(SpecOf(call));
+                const int result = app->ShowDialog(box, call.helpTopic);
+                if (result >= 0) box.WriteBack(texts);
+                return result;
+            });
+    };
+    return binding;
+}
+
+EditorApp::EditorApp(HostBinding host, Console& console, std::string helpFolder,
                      std::string language)
-    : host_(host),
+    : host_(std::move(host)),
       console_(console),
       helpFolder_(std::move(helpFolder)),
       language_(std::move(language)) {
-    host_.OnMenu([this](const hostsim::MenuCall& call) { return ShowMenu(call); });
-    host_.OnDialog([this](const hostsim::DialogCall& call, FarDialogItem* items, int count) {
-        return ShowDialog(call, items, count);
-    });
+    host_.route(this);
 }
 
-EditorApp::~EditorApp() {
-    host_.OnMenu(nullptr);
-    host_.OnDialog(nullptr);
-}
+EditorApp::~EditorApp() { host_.route(nullptr); }
 
 void EditorApp::Fit() {
     console_.size(width_, height_);
     width_ = std::max(1, width_);
     height_ = std::max(2, height_);
-    hostsim::Editor& editor = host_.Current();
+    hostsim::Editor& editor = host_.current();
     editor.Resize(width_, height_ - 1);
     FollowCursor(editor);
 }
 
 Canvas EditorApp::Background() {
-    const hostsim::Editor& editor = host_.Current();
-    Canvas canvas = PaintEditor(editor, host_.Render(), width_, height_);
+    const hostsim::Editor& editor = host_.current();
+    Canvas canvas = PaintEditor(editor, host_.render(), width_, height_);
     if (!notice_.empty()) {
         canvas.Fill(Rect{0, 0, 1, width_}, kStatusAttribute);
         canvas.WriteUtf8(0, 1, notice_, kStatusAttribute);
@@ -46,7 +120,7 @@ Canvas EditorApp::Background() {
 
 void EditorApp::Run() {
     Fit();
-    host_.Redraw();
+    host_.redraw();
     Show(Background());
     for (;;) {
         const KeyEvent key = console_.read();
@@ -57,10 +131,10 @@ void EditorApp::Run() {
         } else if (key.key == Key::Resize) {
             Fit();
         } else {
-            ApplyEditorKey(host_.Current(), key);
+            ApplyEditorKey(host_.current(), key);
         }
         // The host redraws after every key, and every redraw reaches the plugin.
-        host_.Redraw();
+        host_.redraw();
         Show(Background());
     }
 }
@@ -78,7 +152,7 @@ void EditorApp::RunModal(Box& box, const std::string& helpTopic,
         const KeyEvent key = console_.read();
         if (key.key == Key::Resize) {
             Fit();
-            host_.Redraw();
+            host_.redraw();
             continue;
         }
         const Outcome outcome = box.Handle(key);
@@ -92,39 +166,45 @@ void EditorApp::RunModal(Box& box, const std::string& helpTopic,
     }
 }
 
-int EditorApp::ShowMenu(const hostsim::MenuCall& call) {
-    MenuBox box = MenuBox::FromCall(call);
-    RunModal(box, call.helpTopic, nullptr);
+int EditorApp::ShowMenu(MenuBox box, const std::string& helpTopic) {
+    RunModal(box, helpTopic, nullptr);
     return box.Result();
 }
 
-int EditorApp::ShowDialog(const hostsim::DialogCall& call, FarDialogItem* items, int count) {
-    DialogBox box(call, items, count);
-    RunModal(box, call.helpTopic, nullptr);
-    if (box.Result() >= 0) box.WriteBack(items, count);
+int EditorApp::ShowDialog(DialogBox& box, const std::string& helpTopic) {
+    RunModal(box, helpTopic, nullptr);
     return box.Result();
 }
 
 void EditorApp::ShowHelp(const std::string& topic, const std::function<void(Canvas&)>& under) {
-    HelpBox box = HelpBox::Load(helpFolder_, language_, topic);
+    HelpBox box = HelpBox::Load(helpFolder_, language_, topic, host_.files);
     RunModal(box, "", under);
 }
 
-void EditorApp::PluginsMenu() {
-    const PluginInfo info = host_.Describe();
+namespace {
+std::vector<MenuEntry> EntriesOf(const std::vector<std::string>& texts) {
     std::vector<MenuEntry> entries;
-    // Only plugins that ask for the editor are listed in its plugins menu.
-    if ((info.Flags & PF_EDITOR) != 0 && info.PluginMenuStrings != nullptr) {
-        for (int i = 0; i < info.PluginMenuStringsNumber; ++i) {
-            const char* text = info.PluginMenuStrings[i];
-            MenuEntry entry;
-            entry.text = ParseHotText(text != nullptr ? text : "");
-            entries.push_back(entry);
-        }
-    }
-    MenuBox box("Plugin commands", std::move(entries));
+    for (const std::string& text : texts) entries.push_back(MenuEntry{ParseHotText(text)});
+    return entries;
+}
+}  // namespace
+
+void EditorApp::PluginsMenu() {
+    MenuBox box("Plugin commands", EntriesOf(host_.menuEntries()));
+    // The host opens its configuration list from here.
+    if (host_.configEntries) box.SetBreakKeys({Key::AltShiftF9});
     RunModal(box, "", nullptr);
-    if (box.Result() >= 0) host_.Open(OPEN_EDITOR, box.Result());
+    if (box.BreakCode() == 0) {
+        ConfigurationList();
+    } else if (box.Result() >= 0) {
+        host_.openMenuEntry(box.Result());
+    }
+}
+
+void EditorApp::ConfigurationList() {
+    MenuBox box("Plugins configuration", EntriesOf(host_.configEntries()));
+    RunModal(box, "", nullptr);
+    if (box.Result() >= 0) host_.configure(box.Result());
 }
 
 }  // namespace standin

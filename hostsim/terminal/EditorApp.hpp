@@ -5,11 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Canvas.hpp"
+#include "DialogBox.hpp"
 #include "Host.hpp"
 #include "Keys.hpp"
 #include "MenuBox.hpp"
+#include "MessageFile.hpp"
+#include "UnicodeHost.hpp"
 
 namespace standin {
 
@@ -20,12 +24,39 @@ struct Console {
     std::function<void(int& width, int& height)> size;
 };
 
+class EditorApp;
+
+// What the editor asks of the host, whichever interface the plugin has.
+struct HostBinding {
+    std::function<hostsim::Editor&()> current;
+    std::function<void()> redraw;
+    std::function<hostsim::Screen()> render;
+    // The plugin's entries in the editor's plugins menu (UTF-8, '&' before a
+    // hot key), and choosing one.
+    std::function<std::vector<std::string>()> menuEntries;
+    std::function<void(int)> openMenuEntry;
+    // The plugins configuration list; without it Alt+Shift+F9 does nothing.
+    std::function<std::vector<std::string>()> configEntries;
+    std::function<void(int)> configure;
+    hostsim::FileDialect files = hostsim::FileDialect::Ansi;
+    // Routes the plugin's menus and dialogs to the boxes (null: away again).
+    std::function<void(EditorApp*)> route;
+};
+HostBinding BindingOf(hostsim::Host& host);
+HostBinding BindingOf(hostsim::UnicodeHost& host);
+
 class EditorApp {
   public:
     // The host has the plugin started and the editor window open. Help files
     // are looked for in `helpFolder`.
-    EditorApp(hostsim::Host& host, Console& console, std::string helpFolder,
+    EditorApp(HostBinding host, Console& console, std::string helpFolder,
               std::string language = "English");
+    EditorApp(hostsim::Host& host, Console& console, std::string helpFolder,
+              std::string language = "English")
+        : EditorApp(BindingOf(host), console, std::move(helpFolder), std::move(language)) {}
+    EditorApp(hostsim::UnicodeHost& host, Console& console, std::string helpFolder,
+              std::string language = "English")
+        : EditorApp(BindingOf(host), console, std::move(helpFolder), std::move(language)) {}
     ~EditorApp();
     EditorApp(const EditorApp&) = delete;
     EditorApp& operator=(const EditorApp&) = delete;
@@ -34,6 +65,11 @@ class EditorApp {
     void Run();
     // Shown in the status line until the next key.
     void SetNotice(std::string notice) { notice_ = std::move(notice); }
+
+    // The plugin's menu and dialog, run on the console: the chosen entry or
+    // the item that closed the dialog, -1 for Esc.
+    int ShowMenu(MenuBox box, const std::string& helpTopic);
+    int ShowDialog(DialogBox& box, const std::string& helpTopic);
 
   private:
     void Fit();
@@ -44,12 +80,11 @@ class EditorApp {
     template <typename Box>
     void RunModal(Box& box, const std::string& helpTopic,
                   const std::function<void(Canvas&)>& under);
-    int ShowMenu(const hostsim::MenuCall& call);
-    int ShowDialog(const hostsim::DialogCall& call, FarDialogItem* items, int count);
     void ShowHelp(const std::string& topic, const std::function<void(Canvas&)>& under);
     void PluginsMenu();
+    void ConfigurationList();
 
-    hostsim::Host& host_;
+    HostBinding host_;
     Console& console_;
     std::string helpFolder_;
     std::string language_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Output.hpp"
+
 namespace standin {
 
 using hostsim::Editor;
@@ -22,7 +24,7 @@ bool ApplyEditorKey(Editor& editor, const KeyEvent& key) {
     const int pos = editor.CurPos();
     const int count = editor.LineCount();
     const int page = std::max(1, editor.Height());
-    const int length = static_cast<int>(editor.Line(line).size());
+    const int length = editor.Length(line);
     int top = editor.TopLine();
     // Up and down keep the screen column, as far as the other line allows.
     auto sameColumn = [&](int target) {
@@ -56,7 +58,7 @@ bool ApplyEditorKey(Editor& editor, const KeyEvent& key) {
             break;
         case Key::CtrlEnd:
             top = std::max(0, count - page);
-            moveTo(count - 1, static_cast<int>(editor.Line(count - 1).size()));
+            moveTo(count - 1, editor.Length(count - 1));
             break;
         case Key::PageUp: {
             top = std::max(0, top - page);
@@ -71,10 +73,16 @@ bool ApplyEditorKey(Editor& editor, const KeyEvent& key) {
             break;
         }
         case Key::Char:
-        case Key::Tab:
-            editor.Insert(line, pos, std::string(1, key.key == Key::Tab ? '\t' : key.ch));
+        case Key::Tab: {
+            const char typed = key.key == Key::Tab ? '\t' : key.ch;
+            // The Unicode host's lines are UTF-8: the key's glyph, not its byte.
+            const bool wide = editor.Units() == hostsim::TextUnits::Utf16;
+            editor.Insert(
+                line, pos,
+                wide ? Utf8(ByteGlyph(static_cast<unsigned char>(typed))) : std::string(1, typed));
             moveTo(line, pos + 1);
             break;
+        }
         case Key::Enter:
             editor.SplitLine(line, pos);
             moveTo(line + 1, 0);
@@ -85,7 +93,7 @@ bool ApplyEditorKey(Editor& editor, const KeyEvent& key) {
                 if (pos <= length) editor.Erase(line, pos - 1, 1);
                 moveTo(line, pos - 1);
             } else if (line > 0) {
-                const int joint = static_cast<int>(editor.Line(line - 1).size());
+                const int joint = editor.Length(line - 1);
                 editor.JoinWithNext(line - 1);
                 moveTo(line - 1, joint);
             }
@@ -130,8 +138,7 @@ Canvas PaintEditor(const Editor& editor, const hostsim::Screen& window, int widt
     for (int row = 0; row < window.Height() && row + 1 < height; ++row) {
         for (int column = 0; column < window.Width() && column < width; ++column) {
             const hostsim::Cell& cell = window.At(row, column);
-            canvas.Put(row + 1, column, ByteGlyph(static_cast<unsigned char>(cell.ch)),
-                       cell.attribute);
+            canvas.Put(row + 1, column, CellGlyph(cell, editor.Units()), cell.attribute);
         }
     }
     const int row = 1 + editor.CurLine() - editor.TopLine();

@@ -75,6 +75,45 @@ bool DecodeFirstUtf8(const std::string& text, char32_t& glyph) {
     return true;
 }
 
+std::u32string DecodeUtf8(const std::string& text, std::vector<std::size_t>* starts) {
+    std::u32string glyphs;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (starts != nullptr) starts->push_back(at);
+        char32_t glyph;
+        if (DecodeFirstUtf8(text.substr(at, 4), glyph)) {
+            at += Utf8(glyph).size();
+        } else {
+            glyph = ByteGlyph(static_cast<unsigned char>(text[at++]));
+        }
+        glyphs += glyph;
+    }
+    return glyphs;
+}
+
+int CellCount(const std::string& text) { return static_cast<int>(DecodeUtf8(text).size()); }
+
+std::string BytesAsUtf8(const std::string& bytes) {
+    std::string text;
+    for (char ch : bytes) AppendUtf8(text, ByteGlyph(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::string Utf8AsBytes(const std::string& text) {
+    std::string bytes;
+    for (char32_t glyph : DecodeUtf8(text)) {
+        char byte = '?';
+        for (int value = 0; value < 256; ++value) {
+            if (ByteGlyph(static_cast<unsigned char>(value)) == glyph) {
+                byte = static_cast<char>(value);
+                break;
+            }
+        }
+        bytes += byte;
+    }
+    return bytes;
+}
+
 HotText ParseHotText(const std::string& marked) {
     HotText hot;
     for (std::size_t i = 0; i < marked.size(); ++i) {

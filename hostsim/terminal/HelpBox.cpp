@@ -4,21 +4,25 @@
 
 namespace standin {
 
-HelpBox::HelpBox(hostsim::HelpFile help, std::string topic, std::string problem)
-    : help_(std::move(help)), topic_(std::move(topic)), problem_(std::move(problem)) {}
+HelpBox::HelpBox(hostsim::HelpFile help, std::string topic, std::string problem,
+                 hostsim::FileDialect dialect)
+    : help_(std::move(help)),
+      topic_(std::move(topic)),
+      problem_(std::move(problem)),
+      dialect_(dialect) {}
 
 HelpBox HelpBox::Load(const std::string& folder, const std::string& language,
-                      const std::string& topic) {
+                      const std::string& topic, hostsim::FileDialect dialect) {
     std::string path;
-    if (!hostsim::FindHelpFile(folder, language, path)) {
-        return HelpBox({}, topic, "No help file (*.hlf) in " + folder);
+    if (!hostsim::FindHelpFile(folder, language, path, dialect)) {
+        return HelpBox({}, topic, "No help file (*.hlf) in " + folder, dialect);
     }
     hostsim::HelpFile help;
     hostsim::HelpFileError error;
-    if (!hostsim::ParseHelpFile(path, help, error)) {
-        return HelpBox({}, topic, "The help file is damaged: " + hostsim::Describe(error));
+    if (!hostsim::ParseHelpFile(path, help, error, dialect)) {
+        return HelpBox({}, topic, "The help file is damaged: " + hostsim::Describe(error), dialect);
     }
-    return HelpBox(std::move(help), topic, "No topic \"" + topic + "\" in " + path);
+    return HelpBox(std::move(help), topic, "No topic \"" + topic + "\" in " + path, dialect);
 }
 
 Rect HelpBox::Layout(int screenWidth, int screenHeight) const {
@@ -46,10 +50,15 @@ void HelpBox::Draw(Canvas& canvas) {
         if (index >= static_cast<int>(lines_.size())) break;
         const std::string& line = lines_[index];
         const std::vector<bool>& marks = highlighted_[index];
-        for (int i = 0; i < static_cast<int>(line.size()) && i < inner; ++i) {
-            const bool bright = i < static_cast<int>(marks.size()) && marks[i];
-            canvas.Put(box.top + 1 + row, box.left + 2 + i,
-                       ByteGlyph(static_cast<unsigned char>(line[i])),
+        // A UTF-8 line's highlight is marked at each byte; its first one counts.
+        std::vector<std::size_t> starts;
+        const std::u32string glyphs = dialect_ == hostsim::FileDialect::Unicode
+                                          ? DecodeUtf8(line, &starts)
+                                          : DecodeUtf8(BytesAsUtf8(line));
+        for (int i = 0; i < static_cast<int>(glyphs.size()) && i < inner; ++i) {
+            const std::size_t at = starts.empty() ? i : starts[i];
+            const bool bright = at < marks.size() && marks[at];
+            canvas.Put(box.top + 1 + row, box.left + 2 + i, glyphs[i],
                        bright ? kHelpHighlight : kHelpText);
         }
     }

@@ -9,6 +9,7 @@
 #include "HelpFile.hpp"
 #include "Keys.hpp"
 #include "MenuBox.hpp"
+#include "MessageFile.hpp"
 
 namespace standin {
 
@@ -18,11 +19,14 @@ constexpr std::uint8_t kHelpFrame = 0x3F;
 
 class HelpBox {
   public:
-    // `problem` is shown when the topic yields no lines.
-    HelpBox(hostsim::HelpFile help, std::string topic, std::string problem);
+    // `problem` is shown when the topic yields no lines; the file's text is
+    // single-byte (Ansi) or UTF-8 (Unicode).
+    HelpBox(hostsim::HelpFile help, std::string topic, std::string problem,
+            hostsim::FileDialect dialect = hostsim::FileDialect::Ansi);
     // The topic from the help file in `folder` for the host's language.
     static HelpBox Load(const std::string& folder, const std::string& language,
-                        const std::string& topic);
+                        const std::string& topic,
+                        hostsim::FileDialect dialect = hostsim::FileDialect::Ansi);
 
     Rect Layout(int screenWidth, int screenHeight) const;
     // Wraps the topic to the box's width and draws the lines scrolled to.
@@ -37,6 +41,7 @@ class HelpBox {
     hostsim::HelpFile help_;
     std::string topic_;
     std::string problem_;
+    hostsim::FileDialect dialect_;
     std::vector<std::string> lines_;
     std::vector<std::vector<bool>> highlighted_;
     int top_ = 0;

@@ -25,6 +25,7 @@ enum class Key {
     F1,
     F10,
     F11,
+    AltShiftF9,
     Resize,  // the terminal changed its size
 };
 

@@ -27,14 +27,34 @@ MenuBox MenuBox::FromCall(const hostsim::MenuCall& call) {
     std::vector<MenuEntry> entries;
     for (const FarMenuItem& item : call.items) {
         MenuEntry entry;
-        entry.text = ParseHotText(std::string(item.Text, strnlen(item.Text, sizeof item.Text)));
+        entry.text =
+            ParseHotText(BytesAsUtf8(std::string(item.Text, strnlen(item.Text, sizeof item.Text))));
         entry.checked = item.Checked != 0;
         entry.separator = item.Separator != 0;
         entry.selected = item.Selected != 0;
         entries.push_back(entry);
     }
-    MenuBox box(call.title, std::move(entries), call.x, call.y, call.maxHeight,
+    MenuBox box(BytesAsUtf8(call.title), std::move(entries), call.x, call.y, call.maxHeight,
                 (call.flags & FMENU_WRAPMODE) != 0);
+    box.bottom_ = BytesAsUtf8(call.bottom);
+    return box;
+}
+
+MenuBox MenuBox::FromCall(const hostsim::UnicodeMenuCall& call) {
+    std::vector<MenuEntry> entries;
+    for (const hostsim::UnicodeMenuItem& item : call.items) {
+        MenuEntry entry;
+        entry.text = ParseHotText(item.text);
+        entry.checked = (item.flags & unicode::MIF_CHECKED) != 0;
+        entry.separator = (item.flags & unicode::MIF_SEPARATOR) != 0;
+        entry.selected = (item.flags & unicode::MIF_SELECTED) != 0;
+        entries.push_back(entry);
+    }
+    auto narrow = [](long long value) {
+        return static_cast<int>(std::clamp(value, -1LL, 10000LL));
+    };
+    MenuBox box(call.title, std::move(entries), narrow(call.x), narrow(call.y),
+                narrow(call.maxHeight), (call.flags & unicode::FMENU_WRAPMODE) != 0);
     box.bottom_ = call.bottom;
     return box;
 }
@@ -47,11 +67,9 @@ int MenuBox::Shown(int screenHeight) const {
 
 Rect MenuBox::Layout(int screenWidth, int screenHeight) const {
     // A blank and the check column before each text, a blank after it.
-    int inner = static_cast<int>(title_.size()) + 4;
-    inner = std::max(inner, static_cast<int>(bottom_.size()) + 4);
-    for (const MenuEntry& entry : entries_) {
-        inner = std::max(inner, static_cast<int>(entry.text.text.size()) + 3);
-    }
+    int inner = CellCount(title_) + 4;
+    inner = std::max(inner, CellCount(bottom_) + 4);
+    for (const MenuEntry& entry : entries_) inner = std::max(inner, CellCount(entry.text.text) + 3);
     const int width = std::min(inner + 2, screenWidth);
     const int height = Shown(screenHeight) + 2;
     Rect box = Centered(screenWidth, screenHeight, width, height);
@@ -71,8 +89,8 @@ void MenuBox::Draw(Canvas& canvas) {
     canvas.DoubleFrame(box, kMenuFrame, title_);
     if (!bottom_.empty()) {
         const std::string shown = " " + bottom_ + " ";
-        canvas.Write(box.Bottom(), box.left + (box.width - static_cast<int>(shown.size())) / 2,
-                     shown, kMenuFrame);
+        canvas.WriteUtf8(box.Bottom(), box.left + (box.width - CellCount(shown)) / 2, shown,
+                         kMenuFrame);
     }
     for (int row = 0; row < shown_; ++row) {
         const int index = first_ + row;
@@ -107,6 +125,12 @@ int MenuBox::Step(int from, int direction, bool wrap) const {
 
 Outcome MenuBox::Handle(const KeyEvent& key) {
     const int count = static_cast<int>(entries_.size());
+    for (std::size_t i = 0; i < breakKeys_.size(); ++i) {
+        if (key.key != breakKeys_[i]) continue;
+        breakCode_ = static_cast<int>(i);
+        result_ = selected_;
+        return Outcome::Closed;
+    }
     switch (key.key) {
         case Key::Escape:
             result_ = -1;

@@ -8,6 +8,7 @@
 #include "Canvas.hpp"
 #include "Keys.hpp"
 #include "Recorder.hpp"
+#include "UnicodeCalls.hpp"
 
 namespace standin {
 
@@ -33,12 +34,19 @@ class MenuBox {
     // maxHeight (0: no limit) is how many entries show at once.
     MenuBox(std::string title, std::vector<MenuEntry> entries, int x = -1, int y = -1,
             int maxHeight = 0, bool wrap = false);
+    // Texts are UTF-8; the 1.x host's single-byte ones are converted here.
     static MenuBox FromCall(const hostsim::MenuCall& call);
+    static MenuBox FromCall(const hostsim::UnicodeMenuCall& call);
 
     Rect Layout(int screenWidth, int screenHeight) const;
     // Draws over what the canvas holds; scrolls to keep the selection shown.
     void Draw(Canvas& canvas);
     Outcome Handle(const KeyEvent& key);
+
+    // Keys that close the menu as the host's break keys do: BreakCode() is
+    // the key's index, Result() the entry selected then.
+    void SetBreakKeys(std::vector<Key> keys) { breakKeys_ = std::move(keys); }
+    int BreakCode() const { return breakCode_; }
 
     // The entry chosen when Handle answered Closed, -1 when cancelled.
     int Result() const { return result_; }
@@ -61,6 +69,8 @@ class MenuBox {
     int first_ = 0;
     int shown_ = 1;
     int result_ = -1;
+    std::vector<Key> breakKeys_;
+    int breakCode_ = -1;
 };
 
 }  // namespace standin

@@ -63,9 +63,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             continue;
         }
-        const bool known = name == "--plugin" || name == "--registry" || name == "--root-key" ||
-                           name == "--mark-glyph" || name == "--width" || name == "--height" ||
-                           name == "--top" || name == "--enable" || name == "--color";
+        const bool known = name == "--plugin" || name == "--registry" || name == "--settings" ||
+                           name == "--macro" || name == "--root-key" || name == "--mark-glyph" ||
+                           name == "--width" || name == "--height" || name == "--top" ||
+                           name == "--enable" || name == "--color";
         if (!known) {
             problem = "unknown option " + name;
             return false;
@@ -81,6 +82,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.plugin = value;
         } else if (name == "--registry") {
             options.registry = value;
+        } else if (name == "--settings") {
+            options.settings = value;
+        } else if (name == "--macro") {
+            options.macro = true;
+            options.macroArgument = value;
         } else if (name == "--root-key") {
             options.rootKey = value;
         } else if (name == "--mark-glyph") {
@@ -131,10 +137,20 @@ Every byte of the file is one cell, shown as its glyph in the console's
 code page (CP437); a NUL byte shows as U+2400.
 
 Options:
-  --plugin PATH      the plugin library (default: the one beside this program)
-  --registry FILE    the registry file the settings live in (default: the
-                     registry's own file in the user's configuration folder;
-                     ignored on Windows, where the real registry is used)
+  --plugin PATH      the plugin library, either edition, told by its exports
+                     (default: the one beside this program, else the
+                     Unicode edition in unicode/ beside it)
+  --registry FILE    the registry file the ANSI edition's settings live in
+                     (default: the registry's own file in the user's
+                     configuration folder; ignored on Windows, where the real
+                     registry is used)
+  --settings FILE    the file the Unicode edition's settings store is kept in
+                     (default: unicode-settings.txt beside the registry file;
+                     on Windows in %APPDATA%\quorvantel)
+  --macro ARG        call the Unicode edition once at start as a macro's
+                     Plugin.Call(GUID, ARG) does: a number is passed as a Lua
+                     number, true and false as booleans, nil as nil, anything
+                     else as a string; --macro= passes no argument
   --root-key KEY     the host's plugins key below HKEY_CURRENT_USER
                      (default: Software\QuorvantelHost\Plugins)
   --enable 0|1       store the plugin's Enable setting before it starts
@@ -150,7 +166,7 @@ Options:
   --help             this text
 
 Exit status: 0 when done, 2 when the file, the plugin or the options are
-unusable.
+unusable (a library with both plugin interfaces, or neither, is refused).
 )";
 }
 

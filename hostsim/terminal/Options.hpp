@@ -15,6 +15,10 @@ struct Options {
     std::string file;
     std::string plugin;    // empty: the plugin beside the program
     std::string registry;  // empty: the registry's default file
+    std::string settings;  // the Unicode edition's store; empty: beside the registry file
+    // Plugin.Call's argument, made once at start (Unicode edition).
+    bool macro = false;
+    std::string macroArgument;
     std::string rootKey = "Software\\QuorvantelHost\\Plugins";
     int width = 80;
     int height = 25;

@@ -7,7 +7,13 @@
 
 namespace standin {
 
-std::string RenderPlain(const hostsim::Screen& window, int rows, const std::string& markGlyph) {
+char32_t CellGlyph(const hostsim::Cell& cell, hostsim::TextUnits units) {
+    return units == hostsim::TextUnits::Utf16 ? cell.glyph
+                                              : ByteGlyph(static_cast<unsigned char>(cell.ch));
+}
+
+std::string RenderPlain(const hostsim::Screen& window, hostsim::TextUnits units, int rows,
+                        const std::string& markGlyph) {
     std::string text;
     for (int row = 0; row < std::min(rows, window.Height()); ++row) {
         std::string line;
@@ -16,7 +22,7 @@ std::string RenderPlain(const hostsim::Screen& window, int rows, const std::stri
             if (hostsim::IsMarkAttribute(cell.attribute)) {
                 line += markGlyph;
             } else {
-                AppendUtf8(line, ByteGlyph(static_cast<unsigned char>(cell.ch)));
+                AppendUtf8(line, CellGlyph(cell, units));
             }
         }
         line.erase(line.find_last_not_of(' ') + 1);
@@ -25,7 +31,7 @@ std::string RenderPlain(const hostsim::Screen& window, int rows, const std::stri
     return text;
 }
 
-std::string RenderAnsi(const hostsim::Screen& window) {
+std::string RenderAnsi(const hostsim::Screen& window, hostsim::TextUnits units) {
     std::string text;
     for (int row = 0; row < window.Height(); ++row) {
         int current = -1;
@@ -37,7 +43,7 @@ std::string RenderAnsi(const hostsim::Screen& window) {
             }
             // A mark's character would be drawn in its background's color anyway.
             const bool mark = hostsim::IsMarkAttribute(cell.attribute);
-            AppendUtf8(text, mark ? U' ' : ByteGlyph(static_cast<unsigned char>(cell.ch)));
+            AppendUtf8(text, mark ? U' ' : CellGlyph(cell, units));
         }
         text += "\x1b[0m\n";
     }

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Drives the stand-in editor in a real terminal (tmux), as a user would:
-open the sample, switch the marks on from the plugin's menu, check where they
-are, choose color 4 in the dialog, quit, start again, and see them still on
-in color 4. Exits non-zero on the first thing that is not as expected."""
+"""Drives the stand-in editor in a real terminal (tmux), as a user would, with
+each edition: open the sample, switch the marks on from the plugin's menu,
+check where they are, choose color 4 in the dialog, quit, start again, and see
+them still on in color 4; with the Unicode edition the configuration list
+(Alt+Shift+F9 in the plugins menu) opens the plugin's menu too. Exits non-zero
+on the first thing that is not as expected."""
 import argparse
 import os
 import shutil
@@ -76,11 +78,65 @@ def marks(sample_lines, expected_background):
             fail(f"line {index}: mark in color {row[column][1]}, expected {expected_background}")
 
 
-def start(program, sample, registry):
-    command = f"{program} --registry {registry} {sample}"
+def start(program, sample, settings):
+    command = " ".join([program, *settings, sample])
     tmux("new-session", "-d", "-s", SESSION, "-x", str(WIDTH), "-y", str(HEIGHT),
          "env TERM=xterm-256color " + command)
     wait_for(os.path.basename(sample))
+
+
+def session(program, sample, sample_lines, settings, saved, expected, unicode):
+    """One edition from first start to the second; `saved` holds the settings
+    after F10 and must then contain every text of `expected`."""
+    start(program, sample, settings)
+    marks_now = [row for row in screen()[1:len(sample_lines)]
+                 if any(bg not in (None, CONSOLE_BLUE_BACKGROUND) for _, bg in row)]
+    if marks_now:
+        fail("marks shown before they were switched on")
+
+    keys("F11")
+    wait_for("Line end marks")
+    keys("Enter")
+    wait_for("Show marks")
+    keys("s")
+    wait_for("Hide marks")  # the menu is back, the switch now says so
+    keys("Escape")
+    time.sleep(0.5)
+    marks(sample_lines, None)
+
+    keys("F11")
+    wait_for("Line end marks")
+    keys("Enter")
+    wait_for("Hide marks")
+    keys("c")
+    wait_for("Mark color")
+    keys("4", "Enter")
+    wait_for("Hide marks")
+    keys("Escape")
+    time.sleep(0.5)
+    marks(sample_lines, CURSES_RED)
+    if unicode:
+        # The host's configuration list, from inside its plugins menu.
+        keys("F11")
+        wait_for("Plugin commands")
+        keys("M-S-F9")
+        wait_for("Plugins configuration")
+        keys("Enter")
+        wait_for("Hide marks")
+        keys("Escape")
+        time.sleep(0.5)
+    keys("F10")
+    time.sleep(1.0)
+    with open(saved, encoding="latin-1") as source:
+        text = source.read()
+    if not all(value in text for value in expected):
+        fail(f"{saved} does not hold the settings:\n" + text)
+
+    start(program, sample, settings)
+    time.sleep(0.5)
+    marks(sample_lines, CURSES_RED)
+    keys("F10")
+    time.sleep(0.5)
 
 
 def main():
@@ -88,6 +144,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--sample", required=True)
+    parser.add_argument("--unicode-plugin", help="the Unicode edition's library, to drive it too")
     args = parser.parse_args()
     if shutil.which("tmux") is None:
         fail("tmux is not installed")
@@ -97,45 +154,13 @@ def main():
         sample_lines = source.read().split("\n")
     with tempfile.TemporaryDirectory() as folder:
         registry = os.path.join(folder, "registry.reg")
-        start(args.program, args.sample, registry)
-        marks_now = [row for row in screen()[1:len(sample_lines)]
-                     if any(bg not in (None, CONSOLE_BLUE_BACKGROUND) for _, bg in row)]
-        if marks_now:
-            fail("marks shown before they were switched on")
-
-        keys("F11")
-        wait_for("Line end marks")
-        keys("Enter")
-        wait_for("Show marks")
-        keys("s")
-        wait_for("Hide marks")  # the menu is back, the switch now says so
-        keys("Escape")
-        time.sleep(0.5)
-        marks(sample_lines, None)
-
-        keys("F11")
-        wait_for("Line end marks")
-        keys("Enter")
-        wait_for("Hide marks")
-        keys("c")
-        wait_for("Mark color")
-        keys("4", "Enter")
-        wait_for("Hide marks")
-        keys("Escape")
-        time.sleep(0.5)
-        marks(sample_lines, CURSES_RED)
-        keys("F10")
-        time.sleep(1.0)
-        with open(registry, encoding="latin-1") as saved:
-            text = saved.read()
-        if '"Enable"=dword:00000001' not in text or '"Color"=dword:00000004' not in text:
-            fail("the registry file does not hold the settings:\n" + text)
-
-        start(args.program, args.sample, registry)
-        time.sleep(0.5)
-        marks(sample_lines, CURSES_RED)
-        keys("F10")
-        time.sleep(0.5)
+        session(args.program, args.sample, sample_lines, ["--registry", registry], registry,
+                ['"Enable"=dword:00000001', '"Color"=dword:00000004'], False)
+        if args.unicode_plugin:
+            store = os.path.join(folder, "unicode-settings.txt")
+            session(args.program, args.sample, sample_lines,
+                    ["--plugin", args.unicode_plugin, "--settings", store], store,
+                    ['"Enable"=qword:1', '"Color"=qword:4'], True)
     tmux("kill-server", check=False)
     print("terminal session: all checks passed")
 

@@ -188,6 +188,10 @@ TEST_F(ProgramTest, BadOptionsAndHelp) {
               "standin-editor: --color takes a number from 1 to 15, not \"0\"\n"
               "(standin-editor --help tells how to use it)\n");
     ExpectRegistryUntouched();
+    // The 1.x interface has no macro calls.
+    EXPECT_EQ(Run({"--render=plain", "--macro", "on", Sample()}), standin::kExitUnusable);
+    EXPECT_NE(err.find("--macro needs the Unicode edition"), std::string::npos) << err;
+    ExpectRegistryUntouched();
     EXPECT_EQ(Run({"--help"}), standin::kExitDone);
     EXPECT_EQ(out, standin::UsageText());
     EXPECT_EQ(err, "");
