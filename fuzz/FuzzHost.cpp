@@ -21,11 +21,6 @@ hostsim::Host& SharedHost() {
     return *host;
 }
 
-void Broken(const std::string& what) {
-    std::fprintf(stderr, "EXPECTATION BROKEN: %s\n", what.c_str());
-    std::abort();
-}
-
 std::string SettingsPath() { return hostsim::HostOptions{}.rootKey + "\\Quorvantel"; }
 
 void StoreSettings(std::int32_t enable, std::int32_t color) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.hpp"
 #include "Host.hpp"
 #include "Registry.h"
 
@@ -16,12 +17,6 @@ inline int MarkAttribute(int color) { return color * 17; }
 
 // Loaded and opened on first use; aborts if the plugin cannot be loaded.
 hostsim::Host& SharedHost();
-
-// Reports a broken expectation and aborts, so libFuzzer keeps the input.
-[[noreturn]] void Broken(const std::string& what);
-inline void Expect(bool holds, const std::string& what) {
-    if (!holds) Broken(what);
-}
 
 // The plugin's key below HKEY_CURRENT_USER.
 std::string SettingsPath();

@@ -33,24 +33,6 @@ std::string FieldText(const char (&field)[N], const std::string& where) {
     return std::string(field);
 }
 
-void ExpectField(const std::string& got, const std::string& expected, const std::string& where) {
-    fuzzing::Expect(got == expected, where + " holds " + std::to_string(got.size()) +
-                                         " bytes that differ from the " +
-                                         std::to_string(expected.size()) + " expected");
-}
-
-// A text of the drawn length, its bytes a drawn pattern repeated: a short input
-// still reaches the long texts.
-std::string Message(FuzzedDataProvider& input) {
-    std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, 1100);
-    std::string pattern = input.ConsumeRandomLengthString(24);
-    if (pattern.empty()) pattern = "m";
-    std::string text;
-    while (text.size() < length) text += pattern;
-    text.resize(length);
-    return text;
-}
-
 void CheckMenu(const hostsim::MenuCall& menu, const std::vector<std::string>& messages,
                int toggle) {
     fuzzing::Expect(menu.items.size() == 2,
@@ -59,7 +41,8 @@ void CheckMenu(const hostsim::MenuCall& menu, const std::vector<std::string>& me
     for (int i = 0; i < 2; ++i) {
         const FarMenuItem& item = menu.items[i];
         std::string where = "menu item " + std::to_string(i);
-        ExpectField(FieldText(item.Text, where), Cut(messages[shown[i]], sizeof item.Text), where);
+        fuzzing::ExpectText(FieldText(item.Text, where), Cut(messages[shown[i]], sizeof item.Text),
+                            where);
         fuzzing::Expect(item.Selected == 0 && item.Checked == 0 && item.Separator == 0,
                         where + ": a field after the text changed");
     }
@@ -87,7 +70,7 @@ void CheckDialog(const hostsim::DialogCall& dialog, const std::vector<std::strin
         std::string text = expected[i].message >= 0
                                ? Cut(messages[expected[i].message], sizeof item.Data)
                                : std::string(expected[i].text);
-        ExpectField(FieldText(item.Data, where), text, where);
+        fuzzing::ExpectText(FieldText(item.Data, where), text, where);
     }
 }
 
@@ -97,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     hostsim::Host& host = fuzzing::SharedHost();
     std::vector<std::string> messages;
-    for (int i = 0; i < kMessages; ++i) messages.push_back(Message(input));
+    for (int i = 0; i < kMessages; ++i) messages.push_back(fuzzing::DrawnMessage(input));
     host.SetMessages(messages);
     fuzzing::StoreSettings(0, kStartColor);
     host.Start();

@@ -429,11 +429,20 @@ UnicodeHost::Dialog* UnicodeHost::DialogOf(void* handle) {
 }
 
 int UnicodeHost::RunDialog(Dialog& dialog) {
-    std::vector<std::string> texts;
-    for (const std::u16string& text : dialog.texts) texts.push_back(ToUtf8(text));
-    int result = dialogHandler_ ? dialogHandler_(dialog.call, texts) : -1;
-    for (std::size_t i = 0; i < dialog.texts.size() && i < texts.size(); ++i) {
-        std::u16string text = ToUtf16(texts[i]);
+    std::vector<std::u16string> units = dialog.texts;
+    int result = -1;
+    if (wideDialogHandler_) {
+        result = wideDialogHandler_(dialog.call, units);
+    } else if (dialogHandler_) {
+        std::vector<std::string> texts;
+        for (const std::u16string& text : dialog.texts) texts.push_back(ToUtf8(text));
+        result = dialogHandler_(dialog.call, texts);
+        for (std::size_t i = 0; i < units.size() && i < texts.size(); ++i) {
+            units[i] = ToUtf16(texts[i]);
+        }
+    }
+    for (std::size_t i = 0; i < dialog.texts.size() && i < units.size(); ++i) {
+        std::u16string text = units[i];
         const int type = dialog.call.items[i].record.Type;
         if (!dialog.masks[i].empty()) {
             text = FitToMask(text, dialog.masks[i]);

@@ -116,6 +116,11 @@ class UnicodeHost {
     void SetMessages(std::vector<std::string> messages);
     void OnMenu(MenuHandler handler) { menuHandler_ = std::move(handler); }
     void OnDialog(DialogHandler handler) { dialogHandler_ = std::move(handler); }
+    // As OnDialog, the texts as UTF-16 units, any of them: lone surrogates,
+    // zeros. Set, it is asked instead of the other.
+    using WideDialogHandler =
+        std::function<int(const UnicodeDialogCall&, std::vector<std::u16string>& texts)>;
+    void OnWideDialog(WideDialogHandler handler) { wideDialogHandler_ = std::move(handler); }
     // Plays the user from a script of answers instead.
     AnswerScript& Script();
     int OpenDialogs() const { return static_cast<int>(dialogs_.size()); }
@@ -199,6 +204,7 @@ class UnicodeHost {
     std::list<Dialog> dialogs_;
     MenuHandler menuHandler_;
     DialogHandler dialogHandler_;
+    WideDialogHandler wideDialogHandler_;
 };
 
 }  // namespace hostsim

@@ -1,0 +1,66 @@
+#include "UnicodeFuzzHost.hpp"
+
+#include <memory>
+
+#include "PluginLibrary.hpp"
+
+namespace fuzzing {
+
+namespace {
+const unicode::Uuid kPluginGuid = {
+    0xB616A7D0, 0x3001, 0x41E9, {0x9E, 0x17, 0x0B, 0xB7, 0x38, 0x5C, 0x9E, 0xAC}};
+}  // namespace
+
+hostsim::UnicodeHost& SharedUnicodeHost() {
+    static std::unique_ptr<hostsim::UnicodeHost> host;
+    if (!host) {
+        host = std::make_unique<hostsim::UnicodeHost>();
+        const std::string path =
+            hostsim::ExecutableFolder() + "unicode/" + hostsim::PluginFileName();
+        if (!host->Load(path)) Broken("cannot load the Unicode edition: " + host->Error());
+        Expect(unicode::SameUuid(host->PluginGuid(), kPluginGuid), "the plugin's GUID changed");
+        // The calls are not kept: a whole run's would fill the memory.
+        host->SetRecording(false);
+        host->OpenEditor({"first line", "", "third   "}, 40, 3);
+    }
+    return *host;
+}
+
+void StoreUnicodeSettings(std::uint64_t enable, std::uint64_t color) {
+    hostsim::UnicodeHost& host = SharedUnicodeHost();
+    host.Settings().Clear();
+    host.Settings().Put(kPluginGuid, "Enable", hostsim::NumberSetting(enable));
+    host.Settings().Put(kPluginGuid, "Color", hostsim::NumberSetting(color));
+}
+
+std::uint64_t StoredNumber(const char* name, std::uint64_t low, std::uint64_t high) {
+    const hostsim::StoredSetting* value = SharedUnicodeHost().Settings().Find(kPluginGuid, name);
+    const std::string what = std::string("stored \"") + name + "\"";
+    Expect(value != nullptr, what + " is missing");
+    Expect(value->type == unicode::FST_QWORD, what + " has type " + std::to_string(value->type));
+    Expect(value->number >= low && value->number <= high,
+           what + " is " + std::to_string(value->number));
+    return value->number;
+}
+
+void ExpectUnicodeMarks(bool enable, int color) {
+    hostsim::UnicodeHost& host = SharedUnicodeHost();
+    host.Redraw();
+    const hostsim::Editor& editor = host.Current();
+    for (int line = 0; line < editor.LineCount(); ++line) {
+        const std::vector<hostsim::ColorRange>& ranges = editor.Ranges(line);
+        const std::string where = "line " + std::to_string(line);
+        if (!enable) {
+            Expect(ranges.empty(), where + " holds ranges while the marks are off");
+            continue;
+        }
+        Expect(ranges.size() == 1, where + " holds " + std::to_string(ranges.size()) + " ranges");
+        const hostsim::ColorRange& mark = ranges[0];
+        Expect(mark.start == editor.Length(line) && mark.end == mark.start,
+               where + ": the mark is not at the line's end");
+        Expect(mark.farColor.BackgroundColor == (0xFF000000u | unsigned(color)),
+               where + ": the mark's color is not " + std::to_string(color));
+    }
+}
+
+}  // namespace fuzzing
