@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Allocations.hpp"
@@ -25,6 +26,7 @@
 #include "Registry.h"
 #include "RegistryFile.hpp"
 #include "RegistryTesting.hpp"
+#include "UnicodeHost.hpp"
 
 namespace {
 
@@ -135,7 +137,8 @@ std::string CheckWindowMarks(const hostsim::Editor& editor) {
     return std::string();
 }
 
-int CallsOfOneRedraw(hostsim::Host& host) {
+template <class AnyHost>
+int CallsOfOneRedraw(AnyHost& host) {
     host.Record().Clear();
     host.SetRecording(true);
     host.Redraw();
@@ -143,7 +146,8 @@ int CallsOfOneRedraw(hostsim::Host& host) {
     return static_cast<int>(host.Record().Size());
 }
 
-long AllocationsOfOneRedraw(hostsim::Host& host) {
+template <class AnyHost>
+long AllocationsOfOneRedraw(AnyHost& host) {
     allocations::Start();
     host.Redraw();
     return allocations::Stop();
@@ -151,12 +155,14 @@ long AllocationsOfOneRedraw(hostsim::Host& host) {
 
 // A fresh recorder has to grow while it records a redraw: if the counter saw
 // nothing then, its zero for the plugin would mean nothing either.
-bool CounterSeesRedrawAllocations(hostsim::Host& host) {
-    host.Record() = hostsim::Recorder();
+template <class AnyHost>
+bool CounterSeesRedrawAllocations(AnyHost& host) {
+    using Log = std::decay_t<decltype(host.Record())>;
+    host.Record() = Log();
     host.SetRecording(true);
     long seen = AllocationsOfOneRedraw(host);
     host.SetRecording(false);
-    host.Record() = hostsim::Recorder();
+    host.Record() = Log();
     return seen > 0;
 }
 
@@ -234,7 +240,8 @@ std::string CheckSharedRanges(const hostsim::Editor& editor) {
 // The host's own drawing of the same window without marks, timed for about
 // as long as the plugin's redraws were, in the same run: their ratio is what
 // the plugin adds to a redraw.
-void ReportAgainstHost(benchmark::State& state, Session& session, double pluginSeconds) {
+template <class AnySession>
+void ReportAgainstHost(benchmark::State& state, AnySession& session, double pluginSeconds) {
     double iterations = static_cast<double>(state.iterations());
     if (iterations == 0) return;
     long renders = 0;
@@ -254,15 +261,16 @@ void ReportAgainstHost(benchmark::State& state, Session& session, double pluginS
 }
 
 // Redraws with nothing between them, timed by the benchmark's own clock.
-void TimeRedraws(benchmark::State& state, Session& session) {
+template <class AnySession>
+void TimeRedraws(benchmark::State& state, AnySession& session) {
     Clock::time_point start = Clock::now();
     for (auto _ : state) session.host->Redraw();
     ReportAgainstHost(state, session, Seconds(Clock::now() - start));
 }
 
 // Redraws after a change each, timed alone (the benchmark runs on manual time).
-template <class Change>
-void TimeRedrawsAfter(benchmark::State& state, Session& session, Change change) {
+template <class AnySession, class Change>
+void TimeRedrawsAfter(benchmark::State& state, AnySession& session, Change change) {
     double total = 0;
     int round = 0;
     for (auto _ : state) {
@@ -350,20 +358,21 @@ void BM_RedrawSharedStart(benchmark::State& state) {
                         });
 }
 
-// Marks switched off through the menu after they were shown.
-void BM_RedrawMarksOff(benchmark::State& state) {
-    const char* name = "BM_RedrawMarksOff";
+// Marks switched off through the menu after they were shown: `switchOff`
+// chooses the menu's switch and leaves it.
+template <class AnySession, class SwitchOff>
+void RedrawsWithMarksOff(benchmark::State& state, const char* name, SwitchOff switchOff) {
     int height = static_cast<int>(state.range(0));
-    Session session;
+    AnySession session;
     if (!session.Open(height)) return Fail(state, name, session.error);
-    hostsim::Host& host = *session.host;
+    auto& host = *session.host;
     host.Redraw();
     host.Script().Menus({1, -1});
-    host.Open(OPEN_EDITOR, 0);
+    switchOff(host);
     if (session.editor->TotalRanges() != 0) {
         return Fail(
             state, name,
-            "switching off left " + std::to_string(session.editor->TotalRanges()) + " ranges");
+            "switched off, " + std::to_string(session.editor->TotalRanges()) + " ranges are held");
     }
 
     RedrawCost cost;
@@ -373,6 +382,112 @@ void BM_RedrawMarksOff(benchmark::State& state) {
 
     TimeRedraws(state, session);
     ReportCost(state, cost);
+}
+
+void BM_RedrawMarksOff(benchmark::State& state) {
+    RedrawsWithMarksOff<Session>(state, "BM_RedrawMarksOff",
+                                 [](hostsim::Host& host) { host.Open(OPEN_EDITOR, 0); });
+}
+
+// The Unicode edition in the Unicode personality, the marks on, and the
+// same twin: the host deletes the auto-deleted marks before each redraw.
+struct UnicodeSession {
+    std::unique_ptr<hostsim::UnicodeHost> host;
+    hostsim::Editor* editor = nullptr;
+    std::unique_ptr<hostsim::Editor> plain;
+    std::string error;
+
+    bool Open(int height) {
+        host = std::make_unique<hostsim::UnicodeHost>();
+        if (!host->Load(hostsim::ExecutableFolder() + "unicode/" + hostsim::PluginFileName())) {
+            error = host->Error();
+            return false;
+        }
+        host->Settings().Put(host->PluginGuid(), "Enable", hostsim::NumberSetting(1));
+        host->Settings().Put(host->PluginGuid(), "Color", hostsim::NumberSetting(kColor));
+        host->Start();
+        editor = &host->OpenEditor(Document(), kWidth, height);
+        editor->Place(kTopLine + height / 2, 3, kTopLine, 0);
+        plain = std::make_unique<hostsim::Editor>(0, "plain.txt", Document(), kWidth, height,
+                                                  hostsim::TextUnits::Utf16);
+        plain->Place(kTopLine + height / 2, 3, kTopLine, 0);
+        host->SetRecording(false);
+        return true;
+    }
+};
+
+// Empty when every line in the window holds exactly one range, the plugin's
+// auto-deleted mark at its length in the set color; else what is wrong.
+std::string CheckUnicodeMarks(const hostsim::Editor& editor) {
+    int last = std::min(editor.TopLine() + editor.Height(), editor.LineCount());
+    for (int line = editor.TopLine(); line < last; ++line) {
+        const std::vector<hostsim::ColorRange>& ranges = editor.Ranges(line);
+        const bool placed = ranges.size() == 1 && ranges[0].start == editor.Length(line) &&
+                            ranges[0].end == ranges[0].start &&
+                            (ranges[0].flags & unicode::ECF_AUTODELETE) != 0 &&
+                            ranges[0].farColor.BackgroundColor == (0xFF000000u | kColor);
+        if (!placed) {
+            return "line " + std::to_string(line) + " holds " + std::to_string(ranges.size()) +
+                   " ranges, not one mark at " + std::to_string(editor.Length(line));
+        }
+    }
+    return std::string();
+}
+
+// Lines shown: the window, or what is left of the file below its top.
+int LinesShown(const hostsim::Editor& editor) {
+    return std::min(editor.Height(), editor.LineCount() - editor.TopLine());
+}
+
+// A redraw of the Unicode edition, the marks on: steady, or with every line
+// of the window changed before it (`change`); one GETINFO, then a GETSTRING
+// and an ADDCOLOR per line shown.
+template <class Change>
+void UnicodeRedraws(benchmark::State& state, const char* name, Change change) {
+    int height = static_cast<int>(state.range(0));
+    UnicodeSession session;
+    if (!session.Open(height)) return Fail(state, name, session.error);
+    hostsim::UnicodeHost& host = *session.host;
+    hostsim::Editor& editor = *session.editor;
+    host.Redraw();
+
+    RedrawCost cost;
+    change(editor, 0);
+    cost.calls = CallsOfOneRedraw(host);
+    cost.bound = 1 + 2 * LinesShown(editor);
+    std::string wrong = CheckUnicodeMarks(editor);
+    if (!wrong.empty()) return Fail(state, name, "after a redraw " + wrong);
+    if (!CounterSeesRedrawAllocations(host)) {
+        return Fail(state, name, "the allocation counter saw none of the recorder's");
+    }
+    change(editor, 1);
+    cost.allocations = AllocationsOfOneRedraw(host);
+    wrong = CheckUnicodeMarks(editor);
+    if (!wrong.empty()) return Fail(state, name, "after another redraw " + wrong);
+    if (!WithinBounds(state, name, cost)) return;
+
+    TimeRedrawsAfter(state, session, [&](int round) { change(editor, round); });
+    wrong = CheckUnicodeMarks(editor);
+    if (!wrong.empty()) return Fail(state, name, "after the timed redraws " + wrong);
+    ReportCost(state, cost);
+}
+
+void BM_UnicodeRedrawSteady(benchmark::State& state) {
+    UnicodeRedraws(state, "BM_UnicodeRedrawSteady", [](hostsim::Editor&, int) {});
+}
+
+void BM_UnicodeRedrawChangedLines(benchmark::State& state) {
+    UnicodeRedraws(state, "BM_UnicodeRedrawChangedLines", ChangeWindowLines);
+}
+
+// The Unicode edition's marks switched off: none is added at the next
+// redraw, and nothing needs removing.
+void BM_UnicodeRedrawMarksOff(benchmark::State& state) {
+    RedrawsWithMarksOff<UnicodeSession>(state, "BM_UnicodeRedrawMarksOff",
+                                        [](hostsim::UnicodeHost& host) {
+                                            host.OpenFromMenu(0);
+                                            host.Redraw();
+                                        });
 }
 
 // A session of editing: 10,000 redraws, lines changed, split and joined
@@ -597,6 +712,9 @@ BENCHMARK(BM_RedrawSteady)->Arg(25)->Arg(50)->Arg(200);
 BENCHMARK(BM_RedrawChangedLines)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
 BENCHMARK(BM_RedrawSharedStart)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
 BENCHMARK(BM_RedrawMarksOff)->Arg(25)->Arg(50)->Arg(200);
+BENCHMARK(BM_UnicodeRedrawSteady)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
+BENCHMARK(BM_UnicodeRedrawChangedLines)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
+BENCHMARK(BM_UnicodeRedrawMarksOff)->Arg(25)->Arg(50)->Arg(200);
 BENCHMARK(BM_RangesAfterEditing)
     ->Arg(25)
     ->Arg(50)
