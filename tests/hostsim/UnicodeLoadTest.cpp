@@ -243,4 +243,21 @@ TEST_F(UnicodeLoadTest, AdvControlReportsTheHostsVersion) {
     EXPECT_EQ(Host().Record()[0].version.Build, 5000u);
 }
 
+TEST_F(UnicodeLoadTest, ClosingAWindowTellsThePluginWithItsIdThenForgetsIt) {
+    Start();
+    hostsim::Editor& first = Host().OpenEditor({"one"});
+    const int second = Host().OpenEditor({"two"}).Id();
+    std::vector<std::pair<intptr_t, intptr_t>> events;
+    probe_test::onEvent = [&](const unicode::ProcessEditorEventInfo& info) {
+        events.emplace_back(info.Event, info.EditorID);
+    };
+    Host().CloseEditor(first.Id());
+    EXPECT_EQ(events, (std::vector<std::pair<intptr_t, intptr_t>>{{unicode::EE_CLOSE, 1}}));
+    EXPECT_EQ(Host().Current().Id(), second);
+    EXPECT_EQ(Host().Editors().Find(1), nullptr);
+    unicode::EditorInfo info{};
+    info.StructSize = sizeof info;
+    EXPECT_EQ(Services().EditorControl(1, unicode::ECTL_GETINFO, 0, &info), 0);
+}
+
 }  // namespace
