@@ -65,6 +65,8 @@ struct RefusedCase {
     const char* reason;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
 class RefusedIdentityTest : public ProbeFixture, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedIdentityTest, PluginIsNotStarted) {
@@ -104,6 +106,11 @@ struct VersionCase {
     unicode::VersionInfo need;
     bool loads;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << hostsim::VersionText(c.need) << " stage " << c.need.Stage
+        << (c.loads ? " loads" : " is refused");
+}
 
 class MinimumVersionTest : public ProbeFixture, public testing::WithParamInterface<VersionCase> {};
 
