@@ -1,5 +1,5 @@
 // Plugin.Call with any arguments: any count, every FMVT type and any value
-// (texts of any units, NaN and infinities, arrays, unknown types). The answer
+// (texts of any bytes or none, NaN and infinities, arrays, unknown types). The answer
 // is the state afterwards, or false with nothing changed, exactly as the
 // rules say; the settings stay in range and are saved at once.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MacroCall.hpp"
+#include "MacroValues.hpp"
 #include "UnicodeFuzzHost.hpp"
 
 namespace {
@@ -34,27 +34,21 @@ hostsim::MacroValue Value(FuzzedDataProvider& input, int depth) {
         }
         case unicode::FMVT_STRING: {
             const char* words[] = {"on", "OFF", "Toggle", "tOgGlE", "o", "onn", "toggle "};
-            if (input.ConsumeBool()) {
-                value.text =
-                    hostsim::MacroString(words[input.ConsumeIntegralInRange<int>(0, 6)]).text;
-            } else {
-                const std::string bytes = input.ConsumeRandomLengthString(32);
-                for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-                    value.text +=
-                        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                              (static_cast<unsigned char>(bytes[i + 1]) << 8));
-                }
-            }
+            // Any bytes, which the host passes as U+FFFD where they are no UTF-8;
+            // or no text at all.
+            value.hasText = input.ConsumeIntegralInRange<int>(0, 15) != 0;
+            value.text = input.ConsumeBool() ? words[input.ConsumeIntegralInRange<int>(0, 6)]
+                                             : input.ConsumeRandomLengthString(32);
             break;
         }
         case unicode::FMVT_BINARY: {
             const std::string bytes = input.ConsumeRandomLengthString(16);
-            value.data.assign(bytes.begin(), bytes.end());
+            value.binary.assign(bytes.begin(), bytes.end());
             break;
         }
         case unicode::FMVT_ARRAY:
             for (int n = input.ConsumeIntegralInRange<int>(0, 3); n > 0 && depth < 3; --n) {
-                value.items.push_back(Value(input, depth + 1));
+                value.array.push_back(Value(input, depth + 1));
             }
             break;
         default:
@@ -67,11 +61,12 @@ hostsim::MacroValue Value(FuzzedDataProvider& input, int depth) {
 // the text's first zero; an integer or a whole double from 1 to 15.
 bool Apply(const hostsim::MacroValue& value, int& enable, int& color) {
     if (value.type == unicode::FMVT_STRING) {
+        if (!value.hasText) return false;
         std::string word;
-        for (char16_t unit : value.text) {
+        for (char unit : value.text) {
             if (unit == 0) break;
-            if (unit > 0x7F) return false;
-            word += static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit);
+            if (static_cast<unsigned char>(unit) > 0x7F) return false;
+            word += static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit);
         }
         if (word == "on")
             enable = 1;
@@ -118,13 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectedColor = color;
     }
 
-    const hostsim::MacroAnswer answer = hostsim::CallFromMacro(host, arguments);
-    const std::string said = "answered " + hostsim::Describe(answer);
+    const hostsim::MacroAnswer answer = host.CallFromMacro(arguments);
+    std::string said = "answered";
+    for (const hostsim::MacroValue& value : answer.values) said += " " + hostsim::Describe(value);
     if (refused) {
-        fuzzing::Expect(answer.kind == hostsim::MacroAnswer::False, said + ", expected false");
+        fuzzing::Expect(answer.kind == hostsim::MacroAnswer::Kind::False,
+                        said + ", expected false");
     } else {
-        fuzzing::Expect(answer.kind == hostsim::MacroAnswer::Values && answer.values.size() == 2,
-                        said + ", expected two values");
+        fuzzing::Expect(
+            answer.kind == hostsim::MacroAnswer::Kind::Values && answer.values.size() == 2,
+            said + ", expected two values");
         fuzzing::Expect(answer.values[0].type == unicode::FMVT_BOOLEAN &&
                             answer.values[0].integer == expectedEnable,
                         said + ": Enable should be " + std::to_string(expectedEnable));

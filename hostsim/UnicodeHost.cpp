@@ -270,6 +270,36 @@ void* UnicodeHost::OpenFromMenu(int item) {
     return Open(unicode::OPEN_EDITOR, &guid, 0);
 }
 
+MacroAnswer UnicodeHost::CallFromMacro(const std::vector<MacroValue>& arguments) {
+    MacroRecords records(arguments);
+    unicode::OpenMacroInfo info{};
+    info.StructSize = sizeof info;
+    info.Count = records.Count();
+    info.Values = records.Values();
+    const unicode::Uuid none{};
+    void* result = Open(unicode::OPEN_FROMMACRO, &none, reinterpret_cast<intptr_t>(&info));
+    MacroAnswer answer;
+    if (result == nullptr) return answer;
+    if (result == reinterpret_cast<void*>(1) || result == HOST_INVALID_HANDLE_VALUE) {
+        answer.kind = MacroAnswer::Kind::True;
+        return answer;
+    }
+    // Read after OpenW has returned: the record must outlive it.
+    const auto* call = static_cast<const unicode::FarMacroCall*>(result);
+    if (call->StructSize < sizeof *call) Problem("FarMacroCall: StructSize too small");
+    if (call->Count > 0 && call->Values == nullptr) Problem("FarMacroCall: values missing");
+    answer.kind = MacroAnswer::Kind::Values;
+    for (size_t i = 0; call->Values != nullptr && i < call->Count; ++i) {
+        answer.values.push_back(ReadMacroValue(call->Values[i]));
+    }
+    // Once the values are copied, the plugin may free them there.
+    if (call->Callback != nullptr) {
+        call->Callback(call->CallbackData, call->Values, call->Count);
+        answer.callbackCalled = true;
+    }
+    return answer;
+}
+
 intptr_t UnicodeHost::Configure(int item) {
     const std::vector<unicode::Uuid> guids = Describe().pluginConfig.guids;
     if (!started_ || entries_.ConfigureW == nullptr || item < 0 || item >= int(guids.size())) {

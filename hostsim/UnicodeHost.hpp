@@ -13,6 +13,7 @@
 
 #include "Dialogs.hpp"
 #include "Editor.hpp"
+#include "MacroValues.hpp"
 #include "Screen.hpp"
 #include "SettingsStore.hpp"
 #include "SharedLibrary.hpp"
@@ -48,6 +49,15 @@ struct DescribedPlugin {
 struct PluginIdentity {
     unicode::GlobalInfo info{};
     std::string title, description, author;
+};
+
+// What Plugin.Call gives the macro: false, true, or the values of the
+// FarMacroCall OpenW returned, copied before its callback was called.
+struct MacroAnswer {
+    enum class Kind { False, True, Values };
+    Kind kind = Kind::False;
+    std::vector<MacroValue> values;
+    bool callbackCalled = false;
 };
 
 // The text of a version: "3.0.0.6727" (Major.Minor.Revision.Build).
@@ -86,6 +96,9 @@ class UnicodeHost {
     void* Open(int openFrom, const unicode::Uuid* guid, intptr_t data);
     // OPEN_EDITOR with the guid of the plugin's menu entry `item`.
     void* OpenFromMenu(int item);
+    // Plugin.Call from a macro: OPEN_FROMMACRO with the arguments as an
+    // OpenMacroInfo, the all-zero GUID, and the answer read as the host reads it.
+    MacroAnswer CallFromMacro(const std::vector<MacroValue>& arguments);
     // ConfigureW with the guid of the configuration entry `item`.
     intptr_t Configure(int item);
     // The event for the current editor window, with its id.

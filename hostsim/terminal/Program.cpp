@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "Host.hpp"
-#include "MacroCall.hpp"
+#include "MacroValues.hpp"
 #include "MessageFile.hpp"
 #include "Options.hpp"
 #include "Output.hpp"
@@ -43,11 +43,30 @@ std::string PluginPath(const Options& options) {
 std::vector<hostsim::MacroValue> MacroArguments(const std::string& text) {
     if (text.empty()) return {};
     if (text == "true" || text == "false") return {hostsim::MacroBoolean(text == "true")};
-    if (text == "nil") return {hostsim::MacroValue{}};
+    if (text == "nil") return {hostsim::MacroNil()};
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
     if (end != text.c_str() && *end == 0) return {hostsim::MacroDouble(number)};
     return {hostsim::MacroString(text)};
+}
+
+// The macro's result as a script would print it: false, true, or the values
+// ("true, 4").
+std::string AnswerText(const hostsim::MacroAnswer& answer) {
+    if (answer.kind == hostsim::MacroAnswer::Kind::False) return "false";
+    if (answer.kind == hostsim::MacroAnswer::Kind::True) return "true";
+    std::string text;
+    for (const hostsim::MacroValue& value : answer.values) {
+        if (!text.empty()) text += ", ";
+        if (value.type == unicode::FMVT_BOOLEAN) {
+            text += value.integer != 0 ? "true" : "false";
+        } else if (value.type == unicode::FMVT_INTEGER) {
+            text += std::to_string(value.integer);
+        } else {
+            text += hostsim::Describe(value);
+        }
+    }
+    return text;
 }
 
 // What the run needs once a host has the plugin started, whichever edition.
@@ -154,8 +173,8 @@ int RunUnicode(const std::string& pluginPath, std::vector<std::string> lines, Se
         host.Editors().Open(std::move(lines), options.width, options.height, options.file);
     if (options.macro) {
         const hostsim::MacroAnswer answer =
-            hostsim::CallFromMacro(host, MacroArguments(options.macroArgument));
-        const std::string said = "Plugin.Call answered " + hostsim::Describe(answer);
+            host.CallFromMacro(MacroArguments(options.macroArgument));
+        const std::string said = "Plugin.Call answered " + AnswerText(answer);
         if (options.render != RenderMode::None) session.err << kName << said << "\n";
         if (session.notice.empty()) session.notice = said;
     }

@@ -10,5 +10,4 @@ enum MessageNumber {
     MsgColorLabel,      // beside the color field
     MsgAccept,          // the dialog's default button
     MsgCancel,          // the dialog's second button
-    MessageCount
 };

@@ -189,6 +189,11 @@ struct FieldCase {
     int color;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << (c.answer.types ? "typed \"" + c.answer.typed + "\"" : std::string("nothing typed"))
+        << ", closed by " << c.answer.closeWith << " -> " << c.color;
+}
+
 class ColorFieldTest : public testing::TestWithParam<std::tuple<std::string, FieldCase>> {};
 
 TEST_P(ColorFieldTest, NumberInRangeIsTakenOtherwiseTheColorStays) {
@@ -229,6 +234,11 @@ struct RepairCase {
     long long enable;  // what it gives as Enable
     long long color;   // and as Color
 };
+
+void PrintTo(const RepairCase& c, std::ostream* os) {
+    *os << (c.stored ? std::to_string(*c.stored) : std::string("nothing")) << " stored -> Enable "
+        << c.enable << ", Color " << c.color;
+}
 
 class RepairTest : public testing::TestWithParam<std::tuple<std::string, RepairCase>> {};
 

@@ -65,6 +65,8 @@ struct RefusedCase {
     const char* reason;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
 class RefusedIdentityTest : public ProbeFixture, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedIdentityTest, PluginIsNotStarted) {
@@ -104,6 +106,11 @@ struct VersionCase {
     unicode::VersionInfo need;
     bool loads;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << hostsim::VersionText(c.need) << " stage " << c.need.Stage
+        << (c.loads ? " loads" : " is refused");
+}
 
 class MinimumVersionTest : public ProbeFixture, public testing::WithParamInterface<VersionCase> {};
 
@@ -241,6 +248,23 @@ TEST_F(UnicodeLoadTest, AdvControlReportsTheHostsVersion) {
     EXPECT_EQ(Services().AdvControl(&kProbeGuid, 99, 0, &version), 0);
     ASSERT_EQ(Host().Record().Of(hostsim::Service::AdvControl).size(), 2u);
     EXPECT_EQ(Host().Record()[0].version.Build, 5000u);
+}
+
+TEST_F(UnicodeLoadTest, ClosingAWindowTellsThePluginWithItsIdThenForgetsIt) {
+    Start();
+    hostsim::Editor& first = Host().OpenEditor({"one"});
+    const int second = Host().OpenEditor({"two"}).Id();
+    std::vector<std::pair<intptr_t, intptr_t>> events;
+    probe_test::onEvent = [&](const unicode::ProcessEditorEventInfo& info) {
+        events.emplace_back(info.Event, info.EditorID);
+    };
+    Host().CloseEditor(first.Id());
+    EXPECT_EQ(events, (std::vector<std::pair<intptr_t, intptr_t>>{{unicode::EE_CLOSE, 1}}));
+    EXPECT_EQ(Host().Current().Id(), second);
+    EXPECT_EQ(Host().Editors().Find(1), nullptr);
+    unicode::EditorInfo info{};
+    info.StructSize = sizeof info;
+    EXPECT_EQ(Services().EditorControl(1, unicode::ECTL_GETINFO, 0, &info), 0);
 }
 
 }  // namespace

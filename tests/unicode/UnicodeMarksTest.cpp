@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "UnicodePluginHost.hpp"
 #include "Utf.hpp"
 #ifdef QUORVANTEL_COUNTS_ALLOCATIONS
@@ -168,13 +171,21 @@ TEST_F(UnicodeMarksTest, WindowOfNoHeightIsOnlyAskedAbout) {
 }
 
 #ifdef QUORVANTEL_COUNTS_ALLOCATIONS
+// Valgrind puts its own allocator in place of the one the counter wraps.
+bool RunsUnderValgrind() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
 TEST_F(UnicodeMarksTest, RedrawAllocatesNothingOnTheHeap) {
     Host().OpenEditor(std::vector<std::string>(60, "some text\twith a tab"), 100, 28);
     Host().Redraw();
     // The counter sees what the recorder allocates, so a zero below means something.
     allocations::Start();
     Host().Redraw();
-    ASSERT_GT(allocations::Stop(), 0);
+    const long seen = allocations::Stop();
+    if (seen == 0 && RunsUnderValgrind()) GTEST_SKIP() << "valgrind's allocator is not counted";
+    ASSERT_GT(seen, 0);
 
     Host().SetRecording(false);
     Host().Redraw();
