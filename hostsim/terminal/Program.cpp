@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 
 #include "Host.hpp"
@@ -20,10 +21,7 @@ namespace {
 
 const char kName[] = "standin-editor: ";
 
-bool Exists(const std::string& path) {
-    hostsim::SharedLibrary probe;
-    return probe.Open(path);
-}
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 // A bare file name would make the loader search its own folders. Without a
 // path: the library beside the program, else the Unicode edition's folder
