@@ -15,11 +15,11 @@ std::string ButtonLabel(const std::string& text, bool isDefault) {
 }
 }  // namespace
 
-DialogSpec SpecOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count) {
-    DialogSpec spec{call.x1, call.y1, call.x2, call.y2, MaskLetters::Ansi, {}};
+DialogLayout LayoutOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count) {
+    DialogLayout layout{call.x1, call.y1, call.x2, call.y2, MaskLetters::Ansi, {}};
     for (int i = 0; i < count; ++i) {
         const FarDialogItem& source = items[i];
-        DialogItemSpec item;
+        DialogItemLayout item;
         item.type = source.Type;
         item.x1 = source.X1;
         item.y1 = source.Y1;
@@ -33,20 +33,20 @@ DialogSpec SpecOf(const hostsim::DialogCall& call, const FarDialogItem* items, i
         if ((source.Flags & DIF_MASKEDIT) != 0 && i < int(call.masks.size())) {
             item.mask = BytesAsUtf8(call.masks[i]);
         }
-        spec.items.push_back(item);
+        layout.items.push_back(item);
     }
-    return spec;
+    return layout;
 }
 
-DialogSpec SpecOf(const hostsim::UnicodeDialogCall& call) {
+DialogLayout LayoutOf(const hostsim::UnicodeDialogCall& call) {
     auto narrow = [](long long value) {
         return static_cast<int>(std::clamp(value, -10000LL, 10000LL));
     };
-    DialogSpec spec{narrow(call.x1), narrow(call.y1),      narrow(call.x2),
-                    narrow(call.y2), MaskLetters::Unicode, {}};
+    DialogLayout layout{narrow(call.x1), narrow(call.y1),      narrow(call.x2),
+                        narrow(call.y2), MaskLetters::Unicode, {}};
     for (const hostsim::UnicodeDialogItem& source : call.items) {
         const unicode::FarDialogItem& record = source.record;
-        DialogItemSpec item;
+        DialogItemLayout item;
         item.type = record.Type;
         item.x1 = narrow(record.X1);
         item.y1 = narrow(record.Y1);
@@ -58,20 +58,21 @@ DialogSpec SpecOf(const hostsim::UnicodeDialogCall& call) {
         item.focus = (record.Flags & unicode::DIF_FOCUS) != 0;
         item.text = source.data;
         if (source.hasMask) item.mask = source.mask;
-        spec.items.push_back(item);
+        layout.items.push_back(item);
     }
-    return spec;
+    return layout;
 }
 
-DialogBox::DialogBox(const DialogSpec& spec) : x1_(spec.x1), y1_(spec.y1), letters_(spec.letters) {
+DialogBox::DialogBox(const DialogLayout& layout)
+    : x1_(layout.x1), y1_(layout.y1), letters_(layout.letters) {
     // With X1 and Y1 of -1 the host centers a dialog of X2 by Y2 cells.
-    width_ = spec.x1 < 0 ? spec.x2 : spec.x2 - spec.x1 + 1;
-    height_ = spec.y1 < 0 ? spec.y2 : spec.y2 - spec.y1 + 1;
+    width_ = layout.x1 < 0 ? layout.x2 : layout.x2 - layout.x1 + 1;
+    height_ = layout.y1 < 0 ? layout.y2 : layout.y2 - layout.y1 + 1;
     // Without a frame a separator spans the host's usual margins.
     int boxLeft = 3;
     int boxRight = width_ - 4;
     bool framed = false;
-    for (const DialogItemSpec& source : spec.items) {
+    for (const DialogItemLayout& source : layout.items) {
         Item item;
         item.type = source.type;
         item.separator = source.separator;
@@ -142,7 +143,7 @@ DialogBox::DialogBox(const DialogSpec& spec) : x1_(spec.x1), y1_(spec.y1), lette
     }
     const int count = static_cast<int>(items_.size());
     for (int i = 0; i < count; ++i) {
-        if (spec.items[i].focus && Focusable(i)) {
+        if (layout.items[i].focus && Focusable(i)) {
             focus_ = i;
             break;
         }

@@ -16,7 +16,7 @@ namespace standin {
 
 // A dialog as the plugin described it, whichever host's records it came in:
 // the item types have the same numbers in both, texts here are UTF-8.
-struct DialogItemSpec {
+struct DialogItemLayout {
     int type = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool separator = false;
@@ -29,13 +29,13 @@ struct DialogItemSpec {
 // The mask letters of a host: the 1.x host's '9' (a digit or a blank), or the
 // Unicode host's X, 9, #, N, A and H.
 enum class MaskLetters { Ansi, Unicode };
-struct DialogSpec {
+struct DialogLayout {
     int x1 = -1, y1 = -1, x2 = 0, y2 = 0;
     MaskLetters letters = MaskLetters::Ansi;
-    std::vector<DialogItemSpec> items;
+    std::vector<DialogItemLayout> items;
 };
-DialogSpec SpecOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count);
-DialogSpec SpecOf(const hostsim::UnicodeDialogCall& call);
+DialogLayout LayoutOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count);
+DialogLayout LayoutOf(const hostsim::UnicodeDialogCall& call);
 
 // Attributes of the host's dialogs.
 constexpr std::uint8_t kDialogText = 0x70;
@@ -48,10 +48,10 @@ constexpr std::uint8_t kDialogButtonFocusedHot = 0x3E;
 
 class DialogBox {
   public:
-    explicit DialogBox(const DialogSpec& spec);
+    explicit DialogBox(const DialogLayout& layout);
     // `items` as the plugin passed them to the 1.x host's Dialog service.
     DialogBox(const hostsim::DialogCall& call, const FarDialogItem* items, int count)
-        : DialogBox(SpecOf(call, items, count)) {}
+        : DialogBox(LayoutOf(call, items, count)) {}
 
     // Where an item is drawn, relative to the dialog's top-left corner; a
     // button's width includes its brackets.

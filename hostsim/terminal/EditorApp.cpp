@@ -79,7 +79,7 @@ HostBinding BindingOf(hostsim::UnicodeHost& host) {
         });
         host.OnDialog(
             [app](const hostsim::UnicodeDialogCall& call, std::vector<std::string>& texts) {
-                DialogBox box(SpecOf(call));
+                DialogBox box(LayoutOf(call));
                 const int result = app->ShowDialog(box, call.helpTopic);
                 if (result >= 0) box.WriteBack(texts);
                 return result;
