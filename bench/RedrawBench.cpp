@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Allocations.hpp"
-#include "Host.hpp"
+#include "AnsiHost.hpp"
 #include "Program.hpp"
 #include "Registry.h"
 #include "RegistryFile.hpp"

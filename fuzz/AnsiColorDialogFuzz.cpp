@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "FuzzHost.hpp"
+#include "AnsiFuzzHost.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FuzzHost.hpp"
+#include "AnsiFuzzHost.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzCheck.hpp"
-#include "Host.hpp"
+#include "AnsiHost.hpp"
 #include "Registry.h"
 
 namespace fuzzing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzHost.hpp"
+#include "AnsiFuzzHost.hpp"
 
 namespace {
 

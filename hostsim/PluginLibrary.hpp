@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../plugin/host/HostInterface.hpp"
+#include "../plugin/ansi/host/HostInterface.hpp"
 #include "SharedLibrary.hpp"
 
 namespace hostsim {

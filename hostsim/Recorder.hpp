@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/host/HostInterface.hpp"
+#include "../plugin/ansi/host/HostInterface.hpp"
 
 namespace hostsim {
 

@@ -1,4 +1,4 @@
-#include "Host.hpp"
+#include "AnsiHost.hpp"
 
 #include <cstring>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 
 #include "Canvas.hpp"
 #include "DialogBox.hpp"
-#include "Host.hpp"
+#include "AnsiHost.hpp"
 #include "Keys.hpp"
 #include "MenuBox.hpp"
 #include "MessageFile.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/unicode/host/HostInterface.hpp"
+#include "../../plugin/unicode/host/HostInterface.hpp"
 
 namespace hostsim {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/unicode/host/HostInterface.hpp"
+#include "../../plugin/unicode/host/HostInterface.hpp"
 #include "Recorder.hpp"
 
 namespace hostsim {

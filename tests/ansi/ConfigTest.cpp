@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "PluginHost.hpp"
+#include "AnsiPluginHost.hpp"
 
 namespace {
 

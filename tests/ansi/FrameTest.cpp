@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PluginHost.hpp"
+#include "AnsiPluginHost.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "MessageFile.hpp"
-#include "PluginHost.hpp"
+#include "AnsiPluginHost.hpp"
 
 namespace {
 

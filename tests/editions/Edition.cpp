@@ -5,8 +5,8 @@
 #include "UnicodeHost.hpp"
 #include "UnicodePluginHost.hpp"
 #ifdef QUORVANTEL_ANSI_EDITION
-#include "Host.hpp"
-#include "PluginHost.hpp"
+#include "AnsiHost.hpp"
+#include "AnsiPluginHost.hpp"
 #include "TestRegistry.hpp"
 #endif
 

@@ -116,7 +116,7 @@ bool ListsColor(const std::string& text, int number, const std::string& name) {
 }
 
 std::string SourceFile(const std::string& name) {
-    return std::string(QUORVANTEL_SOURCE_DIR) + "/plugin/" + name;
+    return std::string(QUORVANTEL_SOURCE_DIR) + "/plugin/ansi/" + name;
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, PluginFilesTest, testing::ValuesIn(kLanguage
                          });
 
 TEST(PluginFolderTest, HostFindsEachLanguageElseEnglish) {
-    const std::string folder = std::string(QUORVANTEL_SOURCE_DIR) + "/plugin";
+    const std::string folder = std::string(QUORVANTEL_SOURCE_DIR) + "/plugin/ansi";
     struct Case {
         const char* language;
         const char* file;

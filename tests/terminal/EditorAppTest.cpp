@@ -5,7 +5,7 @@
 
 #include "EditorApp.hpp"
 #include "MenuBox.hpp"
-#include "PluginHost.hpp"
+#include "AnsiPluginHost.hpp"
 #include "TerminalSupport.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // Libraries the program judges by their exports: one with only some of the
 // 1.x entry points, one with the entry points of both plugin interfaces, one
 // with neither.
-#include "../../plugin/host/HostInterface.hpp"
+#include "../../plugin/ansi/host/HostInterface.hpp"
 
 #ifdef _WIN32
 #define EXPORTED __declspec(dllexport)

@@ -1,6 +1,6 @@
 #include "ConfigMenu.hpp"
 
-#include "../common/Decimal.hpp"
+#include "../../common/Decimal.hpp"
 #include "../marks/Marks.hpp"
 #include "../settings/Settings.hpp"
 

@@ -1,7 +1,7 @@
 // The configuration menu the plugin's entry opens, and the color dialog.
 #pragma once
 
-#include "../common/MenuTable.hpp"
+#include "../../common/MenuTable.hpp"
 #include "ItemTables.hpp"
 
 extern FarMenuItem MenuItems[MenuEntryCount];

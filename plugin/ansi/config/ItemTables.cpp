@@ -1,7 +1,7 @@
 #include "ItemTables.hpp"
 
-#include "../common/HostNumbers.hpp"
-#include "../common/Text.hpp"
+#include "../../common/HostNumbers.hpp"
+#include "../../common/Text.hpp"
 
 QUORVANTEL_CHECK_SHARED_DIALOG_NUMBERS();
 

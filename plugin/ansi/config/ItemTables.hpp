@@ -1,7 +1,7 @@
 // The shared menu and dialog tables turned into the 1.x host's records.
 #pragma once
 
-#include "../common/DialogTable.hpp"
+#include "../../common/DialogTable.hpp"
 #include "../frame/Frame.hpp"
 
 const char* MessageText(int message);

@@ -1,6 +1,6 @@
 #include "Frame.hpp"
 
-#include "../common/Bytes.hpp"
+#include "../../common/Bytes.hpp"
 #include "../settings/Settings.hpp"
 
 PluginStartupInfo StartupRecord;

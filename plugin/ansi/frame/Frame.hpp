@@ -2,8 +2,8 @@
 // lookup of the plugin's messages.
 #pragma once
 
-#include "../common/Export.hpp"
-#include "../common/Messages.hpp"
+#include "../../common/Export.hpp"
+#include "../../common/Messages.hpp"
 #include "../host/HostInterface.hpp"
 
 extern PluginStartupInfo StartupRecord;

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "../common/HostNumbers.hpp"
+#include "../../common/HostNumbers.hpp"
 
 #ifdef _WIN32
 #define HOSTAPI __stdcall

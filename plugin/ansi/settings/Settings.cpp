@@ -1,7 +1,7 @@
 #include "Settings.hpp"
 
-#include "../common/SettingsRules.hpp"
-#include "../common/Text.hpp"
+#include "../../common/SettingsRules.hpp"
+#include "../../common/Text.hpp"
 
 char SettingsKey[SettingsKeySize];
 int Enable;

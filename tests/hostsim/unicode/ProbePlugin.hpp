@@ -3,7 +3,7 @@
 // controls, and then lets the host load the same library.
 #pragma once
 
-#include "../../plugin/unicode/host/HostInterface.hpp"
+#include "../../../plugin/unicode/host/HostInterface.hpp"
 
 struct ProbeControls {
     const unicode::WideChar* title;

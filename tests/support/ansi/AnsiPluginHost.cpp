@@ -1,4 +1,4 @@
-#include "PluginHost.hpp"
+#include "AnsiPluginHost.hpp"
 
 namespace testing_host {
 

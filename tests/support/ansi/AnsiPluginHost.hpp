@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Host.hpp"
+#include "AnsiHost.hpp"
 #include "TestRegistry.hpp"
 
 namespace testing_host {
