@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzCheck.hpp"
 #include "AnsiHost.hpp"
+#include "FuzzCheck.hpp"
 #include "Registry.h"
 
 namespace fuzzing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "AnsiHost.hpp"
 #include "Canvas.hpp"
 #include "DialogBox.hpp"
-#include "AnsiHost.hpp"
 #include "Keys.hpp"
 #include "MenuBox.hpp"
 #include "MessageFile.hpp"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MessageFile.hpp"
 #include "AnsiPluginHost.hpp"
+#include "MessageFile.hpp"
 
 namespace {
 

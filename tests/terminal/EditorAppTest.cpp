@@ -3,9 +3,9 @@
 // big files, with the real plugin loaded through its entry points.
 #include <gtest/gtest.h>
 
+#include "AnsiPluginHost.hpp"
 #include "EditorApp.hpp"
 #include "MenuBox.hpp"
-#include "AnsiPluginHost.hpp"
 #include "TerminalSupport.hpp"
 
 namespace {
