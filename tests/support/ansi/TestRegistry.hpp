@@ -7,6 +7,14 @@
 #include <vector>
 
 #ifdef _WIN32
+// Only the registry is needed: winuser.h's macros would rename classes such as
+// standin::DialogBox in the files that include this one.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOUSER
+#define NOUSER
+#endif
 #include <windows.h>
 #else
 #include "Registry.h"
