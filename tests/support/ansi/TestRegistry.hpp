@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// A macro of windows.h that would rename the terminal editor's DialogBox class.
+#undef DialogBox
 #else
 #include "Registry.h"
 #endif
