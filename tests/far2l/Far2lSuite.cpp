@@ -35,6 +35,9 @@ void Far2lPluginTest::Start(hostsim::Far2lHostOptions options) {
 }
 
 void Far2lPluginTest::StartWith(const std::string& configIni) {
+    // The host before exits first: its plugin writes its values then.
+    if (host_) host_->Exit();
+    host_.reset();
     WriteConfig(configIni);
     Start();
 }
