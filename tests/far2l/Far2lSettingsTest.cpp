@@ -124,7 +124,7 @@ TEST_F(Far2lSettingsTest, TheProfileIsFoundAsTheHostFindsIt) {
     } cases[] = {
         {false, "", base + "far2l/plugins/quorvantel/config.ini"},
         {true, "", base + "far2l/plugins/quorvantel/config.ini"},
-        {true, "work", base + "far2l/custom/work/plugins/quorvantel/config.ini"},
+        {true, "laptop", base + "far2l/custom/laptop/plugins/quorvantel/config.ini"},
         {true, scratch.Folder() + "own",
          scratch.Folder() + "own/.config/plugins/quorvantel/config.ini"},
     };
