@@ -30,6 +30,56 @@ read_release() {
         release_machine release_edition release_name release_tag <<<"$1"
 }
 
+# The far2l edition's releases, one a line: the machine as the folder and
+# archive name it (uname -m), Debian's name for it, the build preset, the ELF
+# class as readelf -h names it and the machine as cmake/CheckElfTables.cmake
+# does. The aarch64 release is one more row:
+# "aarch64|arm64|<its release preset>|ELF64|AArch64".
+FAR2L_RELEASES=(
+    "x86_64|amd64|far2l-release|ELF64|X86-64"
+)
+
+# Reads one line of FAR2L_RELEASES into far2l_arch, far2l_deb_arch,
+# far2l_preset, far2l_class and far2l_machine; names the row's folder, archive
+# and package in far2l_folder, far2l_tar and far2l_deb.
+read_far2l_release() {
+    IFS='|' read -r far2l_arch far2l_deb_arch far2l_preset far2l_class far2l_machine <<<"$1"
+    far2l_folder=far2l-$far2l_arch
+    far2l_tar=Quorvantel-far2l-$far2l_arch.tar.gz
+    far2l_deb=${FAR2L_PACKAGE}_${version}_$far2l_deb_arch.deb
+}
+
+# The library target and where the build puts it, with its message and help
+# files beside it.
+FAR2L_TARGET=QuorvantelFar2l
+FAR2L_BIN=bin/far2l
+# The folder the host scans (far2l-abi.md §2) and the files in it, in the
+# host's layout: the plugin and its files in plug/, the readme at the top.
+FAR2L_FOLDER=quorvantel
+FAR2L_FILES=(
+    Quorvantel.txt
+    plug/QuorvantelEng.hlf
+    plug/QuorvantelEng.lng
+    plug/QuorvantelRus.hlf
+    plug/QuorvantelRus.lng
+    plug/quorvantel.far-plug-wide
+)
+FAR2L_PLUGIN=plug/quorvantel.far-plug-wide
+FAR2L_EXPORTS=(ConfigureW ExitFARW GetMinFarVersionW GetPluginInfoW OpenPluginW
+    ProcessEditorEventW SetStartupInfoW)
+# The oldest glibc the plugin loads with: no symbol may need a later version.
+FAR2L_GLIBC=2.17
+
+# The Debian package: its name, where it installs the folder, and its
+# documentation folder with the readme and the copyright file. Its control
+# file, readme and copyright file are templates in packaging/far2l/.
+FAR2L_PACKAGE=quorvantel-far2l
+FAR2L_INSTALL_DIR=usr/lib/far2l/Plugins
+FAR2L_DOC_DIR=usr/share/doc/$FAR2L_PACKAGE
+FAR2L_DOC_FILES=(Quorvantel.txt copyright)
+# Who answers for the package: kept here only.
+FAR2L_MAINTAINER="Quorvantel developers <quorvantel@users.noreply.invalid>"
+
 # The entry points each edition exports, and the system DLLs it may import.
 edition_exports() {
     case $1 in
@@ -69,6 +119,39 @@ release_version() {
         return 1
     fi
     echo "$version"
+}
+
+# Prints template FILE with each @KEY@ replaced by its value, for every
+# KEY=value given after it.
+fill_template() {
+    local file=$1 pair script=()
+    shift
+    for pair in "$@"; do
+        # The value may hold / and &, which sed would read as its own.
+        local value=${pair#*=}
+        value=${value//\\/\\\\}
+        value=${value//\//\\/}
+        value=${value//&/\\&}
+        script+=(-e "s/@${pair%%=*}@/$value/g")
+    done
+    sed "${script[@]}" "$file"
+}
+
+# The release's timestamp, on every file of every archive so an archive changes
+# only when its contents do: SOURCE_DATE_EPOCH if set, else midnight UTC of the
+# version's date in CHANGELOG.md, else the last commit's time.
+release_stamp() {
+    local date
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+        return
+    fi
+    date=$(sed -nE "s/^## $1 \(([0-9]{4}-[0-9]{2}-[0-9]{2})\).*/\1/p" "$root/CHANGELOG.md")
+    if [ -n "$date" ]; then
+        date -u -d "$date" +%s
+    else
+        git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s
+    fi
 }
 
 # Windows users read these: CRLF line ends, whatever the template has.

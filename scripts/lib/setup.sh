@@ -9,10 +9,12 @@ QUORVANTEL_PACKAGES=(
     python3
 )
 
+# A name without :arch matches every architecture installed (libncurses-dev and
+# libncurses-dev:arm64): one line each, and any installed one will do.
 package_missing() {
     local status
-    status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 0
-    [ "$status" != "install ok installed" ]
+    status=$(dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null) || return 0
+    ! grep -qx 'install ok installed' <<<"$status"
 }
 
 install_missing() {
