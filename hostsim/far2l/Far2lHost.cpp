@@ -222,8 +222,8 @@ AnswerScript& Far2lHost::Script() {
 
 void Far2lHost::Start() {
     if (!Loaded() || entries_.SetStartupInfoW == nullptr) return;
-    PassRecord(startup_, static_cast<std::size_t>(std::max(0, startup_.StructSize)),
-               entries_.SetStartupInfoW);
+    const int size = startup_.StructSize;  // read out: the packed field is not aligned
+    PassRecord(startup_, static_cast<std::size_t>(size > 0 ? size : 0), entries_.SetStartupInfoW);
     started_ = true;
     AfterEntry("SetStartupInfoW");
 }
