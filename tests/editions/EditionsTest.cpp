@@ -1,4 +1,4 @@
-// What the user gets from either edition, proved once over each: the marks,
+// What the user gets from every edition, proved once over each: the marks,
 // the menu, the color dialog, and the settings across starts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
