@@ -223,7 +223,9 @@ AnswerScript& Far2lHost::Script() {
 void Far2lHost::Start() {
     if (!Loaded() || entries_.SetStartupInfoW == nullptr) return;
     const int size = startup_.StructSize;  // read out: the packed field is not aligned
-    PassRecord(startup_, static_cast<std::size_t>(size > 0 ? size : 0), entries_.SetStartupInfoW);
+    // However small StructSize says the record is, the field itself is there to read.
+    const std::size_t given = static_cast<std::size_t>(size > 0 ? size : 0);
+    PassRecord(startup_, std::max(given, sizeof(int)), entries_.SetStartupInfoW);
     started_ = true;
     AfterEntry("SetStartupInfoW");
 }

@@ -26,6 +26,15 @@ TEST_F(Far2lPluginHostTest, PluginStartsAndWritesItsDefaultsIntoTheScratchProfil
     EXPECT_THAT(SettingsText(), HasSubstr("Color=15"));
 }
 
+TEST_F(Far2lPluginHostTest, SettingsWrittenForARestartAreNotOverwrittenByTheHostBefore) {
+    StartWith("[Settings]\nEnable=1\nColor=12\n");
+    StartWith("[Settings]\nEnable=1\nColor=4\n");
+    Host().ShowFile({"alpha"}, 20, 1);
+    EXPECT_EQ(Host().Render().At(0, 5).attribute, 0x44);
+    Stop();
+    EXPECT_THAT(SettingsText(), HasSubstr("Color=4"));
+}
+
 TEST_F(Far2lPluginHostTest, SettingsFromTheProfileColorTheMarks) {
     StartWith("[Settings]\nEnable=1\nColor=4\n");
     hostsim::Editor& editor = Host().ShowFile({"alpha", "be", ""}, 20, 3);

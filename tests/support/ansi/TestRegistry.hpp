@@ -16,6 +16,8 @@
 #define NOUSER
 #endif
 #include <windows.h>
+// A macro of windows.h that would rename the terminal editor's DialogBox class.
+#undef DialogBox
 #else
 #include "Registry.h"
 #endif

@@ -62,6 +62,8 @@ void Far2lPluginFixture::Start(hostsim::Far2lHostOptions options) {
 }
 
 void Far2lPluginFixture::StartWith(const std::string& settings, hostsim::Far2lHostOptions options) {
+    // The host before stops first: its plugin writes its values at exit.
+    Stop();
     WriteSettings(settings);
     Start(std::move(options));
 }
