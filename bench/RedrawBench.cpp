@@ -1,7 +1,8 @@
 // One EE_REDRAW through the plugin, loaded by file name into the stand-in host,
-// for windows 25, 50 and 200 lines high. Besides the time, each benchmark
-// checks what a redraw costs the host: service calls, ranges left behind and
-// heap allocations. A broken bound marks the benchmark as failed and makes the
+// for windows 25, 50 and 200 lines high, each edition in its own personality
+// (ANSI, Unicode, far2l). Besides the time, each benchmark checks what a
+// redraw costs the host: service calls, ranges left behind and heap
+// allocations. A broken bound marks the benchmark as failed and makes the
 // program exit with 1, so a short run (--benchmark_min_time=0.01) is a check.
 // Last, standin-editor's way through a 100 MiB file, against reading it.
 #include <benchmark/benchmark.h>
@@ -27,6 +28,12 @@
 #include "RegistryFile.hpp"
 #include "RegistryTesting.hpp"
 #include "UnicodeHost.hpp"
+#ifdef QUORVANTEL_FAR2L_EDITION
+#include <cstdlib>
+#include <fstream>
+
+#include "Far2lHost.hpp"
+#endif
 
 namespace {
 
@@ -50,6 +57,22 @@ void Fail(benchmark::State& state, const char* benchmark, const std::string& why
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
+// A folder of this run's own below the temporary folder, removed with what it holds.
+struct ScratchFolder {
+    std::filesystem::path path;
+    explicit ScratchFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() /
+               ("quorvantel-bench-" + std::to_string(getpid()) + "-" + name)) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
 // Lines of every length from empty to past the window's width, some with
 // trailing blanks, some with a tab.
 std::vector<std::string> Document() {
@@ -63,6 +86,19 @@ std::vector<std::string> Document() {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The document in an editor window of the host, its top at kTopLine and the
+// cursor in the middle, and a twin of that window in `plain`, in the
+// personality's units.
+template <class AnyHost>
+hostsim::Editor& ShowDocument(AnyHost& host, std::unique_ptr<hostsim::Editor>& plain, int height,
+                              hostsim::TextUnits units) {
+    hostsim::Editor& editor = host.OpenEditor(Document(), kWidth, height);
+    editor.Place(kTopLine + height / 2, 3, kTopLine, 0);
+    plain = std::make_unique<hostsim::Editor>(0, "plain.txt", Document(), kWidth, height, units);
+    plain->Place(kTopLine + height / 2, 3, kTopLine, 0);
+    return editor;
 }
 
 void StoreSettings(const std::string& rootKey, DWORD enable, DWORD color) {
@@ -93,10 +129,7 @@ struct Session {
             return false;
         }
         host->Start();
-        editor = &host->OpenEditor(Document(), kWidth, height);
-        editor->Place(kTopLine + height / 2, 3, kTopLine, 0);
-        plain = std::make_unique<hostsim::Editor>(0, "plain.txt", Document(), kWidth, height);
-        plain->Place(kTopLine + height / 2, 3, kTopLine, 0);
+        editor = &ShowDocument(*host, plain, height, hostsim::TextUnits::Bytes);
         // Timed redraws keep no record: the recorder's own allocations would be
         // measured, and 10,000 redraws would keep millions of calls.
         host->SetRecording(false);
@@ -135,6 +168,11 @@ std::string CheckWindowMarks(const hostsim::Editor& editor) {
         }
     }
     return std::string();
+}
+
+// Lines shown: the window, or what is left of the file below its top.
+int LinesShown(const hostsim::Editor& editor) {
+    return std::min(editor.Height(), editor.LineCount() - editor.TopLine());
 }
 
 template <class AnyHost>
@@ -210,22 +248,42 @@ void ChangeWindowLines(hostsim::Editor& editor, int round) {
 // Other plugins' ranges at every mark's start, in the shared-start redraw.
 const int kSharing = 3;
 
+// Whether a range held has the color another plugin's range was added with:
+// the attribute in the low 16 bits (the 1.x host reports its ranges with its
+// tab flag above them, and a range put back keeps it) and far2l's 24-bit colors.
+bool SameColor(const hostsim::ColorRange& range, const hostsim::ColorRange& added) {
+    return (range.color & 0xFFFF) == (added.color & 0xFFFF) && range.attributes == added.attributes;
+}
+
+// The 1.x host's ranges: the mark at a position, and the i-th other
+// plugin's range starting there.
+hostsim::ColorRange AnsiMark(int at) { return {at, at, kColor * 17}; }
+hostsim::ColorRange AnsiSharing(int at, int i) { return {at, at + 1 + i, 0x1E}; }
+
 // Each line of the window as a redraw left it, its mark at its length, with
-// kSharing other plugins' ranges starting there too; then the line changed, so
-// that the redraw removes that mark with the ranges and adds them back.
-void ShareMarkStarts(hostsim::Editor& editor, int round) {
+// kSharing other plugins' ranges starting there too (`sharing(at, i)`); then
+// the line changed, so that the redraw removes that mark with the ranges and
+// adds them back.
+template <class Mark, class Sharing>
+void ShareMarkStartsWith(hostsim::Editor& editor, int round, Mark mark, Sharing sharing) {
     int last = std::min(editor.TopLine() + editor.Height(), editor.LineCount());
     for (int line = editor.TopLine(); line < last; ++line) {
         int length = static_cast<int>(editor.Line(line).size());
-        editor.AddColor(EditorColor{line, 0, -1, -1, 0});  // every range of the line
-        editor.AddRange(line, {length, length, kColor * 17});
-        for (int i = 0; i < kSharing; ++i) editor.AddRange(line, {length, length + 1 + i, 0x1E});
+        editor.RemoveRangesStartingAt(line, -1);
+        editor.AddRange(line, mark(length));
+        for (int i = 0; i < kSharing; ++i) editor.AddRange(line, sharing(length, i));
     }
     ChangeWindowLines(editor, round);
 }
 
-// Empty when every line of the window holds its kSharing other ranges.
-std::string CheckSharedRanges(const hostsim::Editor& editor) {
+void ShareMarkStarts(hostsim::Editor& editor, int round) {
+    ShareMarkStartsWith(editor, round, AnsiMark, AnsiSharing);
+}
+
+// Empty when every line of the window holds its kSharing other ranges, each
+// one once, in the color it was added with.
+template <class Sharing>
+std::string CheckSharedRangesOf(const hostsim::Editor& editor, Sharing sharing) {
     int last = std::min(editor.TopLine() + editor.Height(), editor.LineCount());
     for (int line = editor.TopLine(); line < last; ++line) {
         if (ForeignOn(editor, line) != kSharing) {
@@ -233,8 +291,24 @@ std::string CheckSharedRanges(const hostsim::Editor& editor) {
                    std::to_string(ForeignOn(editor, line)) + " other ranges, not " +
                    std::to_string(kSharing);
         }
+        for (int i = 0; i < kSharing; ++i) {
+            const hostsim::ColorRange added = sharing(0, i);
+            const std::vector<hostsim::ColorRange>& ranges = editor.Ranges(line);
+            auto same = [&](const hostsim::ColorRange& range) {
+                return range.end - range.start == added.end - added.start &&
+                       SameColor(range, added);
+            };
+            if (std::count_if(ranges.begin(), ranges.end(), same) != 1) {
+                return "line " + std::to_string(line) + " lost other range " + std::to_string(i) +
+                       " or its color";
+            }
+        }
     }
     return std::string();
+}
+
+std::string CheckSharedRanges(const hostsim::Editor& editor) {
+    return CheckSharedRangesOf(editor, AnsiSharing);
 }
 
 // The host's own drawing of the same window without marks, timed for about
@@ -312,14 +386,15 @@ void BM_RedrawSteady(benchmark::State& state) {
 
 // Redraws after a change each: `change(editor, round)` moves every line's
 // mark (outside the timed part), `check(editor)` tells what is wrong after a
-// redraw, and each window line may cost `callsPerLine` host calls.
-template <class Change, class Check>
-void RedrawsAfterChanges(benchmark::State& state, const char* name, int callsPerLine, Change change,
-                         Check check) {
+// redraw; a redraw may cost `fixedCalls` host calls and `callsPerLine` for
+// each line shown.
+template <class AnySession, class Change, class Check>
+void RedrawsAfterChanges(benchmark::State& state, const char* name, int fixedCalls,
+                         int callsPerLine, Change change, Check check) {
     int height = static_cast<int>(state.range(0));
-    Session session;
+    AnySession session;
     if (!session.Open(height)) return Fail(state, name, session.error);
-    hostsim::Host& host = *session.host;
+    auto& host = *session.host;
     hostsim::Editor& editor = *session.editor;
     host.Redraw();
 
@@ -328,11 +403,14 @@ void RedrawsAfterChanges(benchmark::State& state, const char* name, int callsPer
     cost.calls = CallsOfOneRedraw(host);
     std::string wrong = check(editor);
     if (!wrong.empty()) return Fail(state, name, "after the lines changed " + wrong);
+    if (!CounterSeesRedrawAllocations(host)) {
+        return Fail(state, name, "the allocation counter saw none of the recorder's");
+    }
     change(editor, 1);
     cost.allocations = AllocationsOfOneRedraw(host);
     wrong = check(editor);
     if (!wrong.empty()) return Fail(state, name, "after the lines changed back " + wrong);
-    cost.bound = 2 + callsPerLine * height;
+    cost.bound = fixedCalls + callsPerLine * LinesShown(editor);
     if (!WithinBounds(state, name, cost)) return;
 
     TimeRedrawsAfter(state, session, [&](int round) { change(editor, round); });
@@ -344,7 +422,8 @@ void RedrawsAfterChanges(benchmark::State& state, const char* name, int callsPer
 // Every line of the window changed its length since the last redraw.
 void BM_RedrawChangedLines(benchmark::State& state) {
     // Per line: move, read, read the old mark, read past it, remove it, add.
-    RedrawsAfterChanges(state, "BM_RedrawChangedLines", 6, ChangeWindowLines, CheckWindowMarks);
+    RedrawsAfterChanges<Session>(state, "BM_RedrawChangedLines", 2, 6, ChangeWindowLines,
+                                 CheckWindowMarks);
 }
 
 // Every line of the window changed, and other plugins' ranges started where
@@ -352,10 +431,10 @@ void BM_RedrawChangedLines(benchmark::State& state) {
 void BM_RedrawSharedStart(benchmark::State& state) {
     // Per line: move, read, read the old mark, the shared ranges and past them,
     // remove, add each shared range back, add the mark.
-    RedrawsAfterChanges(state, "BM_RedrawSharedStart", 6 + 2 * kSharing, ShareMarkStarts,
-                        [](const hostsim::Editor& editor) {
-                            return CheckWindowMarks(editor) + CheckSharedRanges(editor);
-                        });
+    RedrawsAfterChanges<Session>(state, "BM_RedrawSharedStart", 2, 6 + 2 * kSharing,
+                                 ShareMarkStarts, [](const hostsim::Editor& editor) {
+                                     return CheckWindowMarks(editor) + CheckSharedRanges(editor);
+                                 });
 }
 
 // Marks switched off through the menu after they were shown: `switchOff`
@@ -406,11 +485,7 @@ struct UnicodeSession {
         host->Settings().Put(host->PluginGuid(), "Enable", hostsim::NumberSetting(1));
         host->Settings().Put(host->PluginGuid(), "Color", hostsim::NumberSetting(kColor));
         host->Start();
-        editor = &host->OpenEditor(Document(), kWidth, height);
-        editor->Place(kTopLine + height / 2, 3, kTopLine, 0);
-        plain = std::make_unique<hostsim::Editor>(0, "plain.txt", Document(), kWidth, height,
-                                                  hostsim::TextUnits::Utf16);
-        plain->Place(kTopLine + height / 2, 3, kTopLine, 0);
+        editor = &ShowDocument(*host, plain, height, hostsim::TextUnits::Utf16);
         host->SetRecording(false);
         return true;
     }
@@ -432,11 +507,6 @@ std::string CheckUnicodeMarks(const hostsim::Editor& editor) {
         }
     }
     return std::string();
-}
-
-// Lines shown: the window, or what is left of the file below its top.
-int LinesShown(const hostsim::Editor& editor) {
-    return std::min(editor.Height(), editor.LineCount() - editor.TopLine());
 }
 
 // A redraw of the Unicode edition, the marks on: steady, or with every line
@@ -491,25 +561,27 @@ void BM_UnicodeRedrawMarksOff(benchmark::State& state) {
 }
 
 // A session of editing: 10,000 redraws, lines changed, split and joined
-// between them, the window scrolled now and then, other plugins' ranges about.
-// The host keeps every range until removed, so a lost mark would pile up here.
-void BM_RangesAfterEditing(benchmark::State& state) {
-    const char* name = "BM_RangesAfterEditing";
+// between them, the window scrolled now and then, other plugins' ranges about
+// (`other(start, end, kind)`, the host's own form of the two kinds), and
+// `check(editor)` of the window after it. The host keeps every range until
+// removed, so a lost mark would pile up here.
+template <class AnySession, class Other, class Check>
+void RangesAfterEditing(benchmark::State& state, const char* name, Other other, Check check) {
     int height = static_cast<int>(state.range(0));
-    Session session;
+    AnySession session;
     if (!session.Open(height)) return Fail(state, name, session.error);
-    hostsim::Host& host = *session.host;
+    auto& host = *session.host;
     hostsim::Editor& editor = *session.editor;
     // Another plugin's highlighting, never taken for a mark: at the start of
     // every 7th line (where an empty line's mark stands), and from the end of
     // every 11th (where its first mark will stand).
     int foreignAdded = 0;
     for (int line = 0; line < kFileLines; line += 7, ++foreignAdded) {
-        editor.AddRange(line, {0, 3, 0x1E});
+        editor.AddRange(line, other(0, 3, 0));
     }
     for (int line = 5; line < kFileLines; line += 11, ++foreignAdded) {
         int length = static_cast<int>(editor.Line(line).size());
-        editor.AddRange(line, {length, length + 2, 0x4F});
+        editor.AddRange(line, other(length, length + 2, 1));
     }
     // The host drops a joined line's ranges: those are the only ones to go.
     int foreignJoinedAway = 0;
@@ -554,9 +626,16 @@ void BM_RangesAfterEditing(benchmark::State& state) {
 
     int marks = 0;
     int most = 0;
+    int foreignIntact = 0;
     for (int line = 0; line < editor.LineCount(); ++line) {
         marks += MarksOn(editor, line);
         most = std::max(most, MarksOn(editor, line));
+        for (const hostsim::ColorRange& range : editor.Ranges(line)) {
+            if (!IsMark(range) &&
+                (SameColor(range, other(0, 0, 0)) || SameColor(range, other(0, 0, 1)))) {
+                ++foreignIntact;
+            }
+        }
     }
     state.counters["redraws"] = kChurnRedraws;
     state.counters["lines"] = editor.LineCount();
@@ -568,27 +647,146 @@ void BM_RangesAfterEditing(benchmark::State& state) {
     state.counters["foreign_held"] = foreignHeld;
     state.counters["max_marks_per_line"] = most;
     if (most > 1) return Fail(state, name, "a line holds " + std::to_string(most) + " marks");
+    if (foreignIntact != foreignHeld) {
+        return Fail(state, name,
+                    std::to_string(foreignHeld - foreignIntact) +
+                        " other plugins' ranges held lost their colors");
+    }
     if (foreignHeld != foreignAdded - foreignJoinedAway) {
         return Fail(state, name,
                     std::to_string(foreignHeld) + " other plugins' ranges held, not " +
                         std::to_string(foreignAdded) + " added less " +
                         std::to_string(foreignJoinedAway) + " on joined lines");
     }
-    std::string wrong = CheckWindowMarks(editor);
+    std::string wrong = check(editor);
     if (!wrong.empty()) return Fail(state, name, "window after editing: " + wrong);
 }
 
+void BM_RangesAfterEditing(benchmark::State& state) {
+    RangesAfterEditing<Session>(
+        state, "BM_RangesAfterEditing",
+        [](int start, int end, int kind) {
+            return hostsim::ColorRange{start, end, kind == 0 ? 0x1E : 0x4F};
+        },
+        CheckWindowMarks);
+}
+
+#ifdef QUORVANTEL_FAR2L_EDITION
+// The far2l edition in the far2l personality, the marks on: its settings in
+// config.ini of a scratch profile, found through XDG_CONFIG_HOME as far2l
+// finds it; the same twin, in code points. Ranges persist, as in the 1.x host.
+struct Far2lSession {
+    ScratchFolder profile{"profile"};
+    std::unique_ptr<hostsim::Far2lHost> host;
+    hostsim::Editor* editor = nullptr;
+    std::unique_ptr<hostsim::Editor> plain;
+    std::string error;
+
+    bool Open(int height) {
+        const std::filesystem::path folder = profile.path / "far2l" / "plugins" / "quorvantel";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "config.ini") << "[Settings]\nEnable=1\nColor=" << kColor << "\n";
+        unsetenv("FARSETTINGS");
+        setenv("XDG_CONFIG_HOME", profile.path.c_str(), 1);
+        hostsim::Far2lHostOptions options;
+        options.exactLineBuffer = false;  // the host's own allocations are not the plugin's
+        host = std::make_unique<hostsim::Far2lHost>(options);
+        if (!host->Load(hostsim::ExecutableFolder() + "far2l/quorvantel.far-plug-wide")) {
+            error = host->Error();
+            return false;
+        }
+        host->Start();
+        editor = &ShowDocument(*host, plain, height, hostsim::TextUnits::Utf32);
+        host->SetRecording(false);
+        return true;
+    }
+};
+
+// As CheckWindowMarks, and every mark a plain palette attribute: none of the
+// terminal's flags in bits 8 to 15, no 24-bit color.
+std::string CheckFar2lMarks(const hostsim::Editor& editor) {
+    std::string wrong = CheckWindowMarks(editor);
+    int last = std::min(editor.TopLine() + editor.Height(), editor.LineCount());
+    for (int line = editor.TopLine(); line < last && wrong.empty(); ++line) {
+        for (const hostsim::ColorRange& range : editor.Ranges(line)) {
+            if (IsMark(range) && range.attributes != std::uint64_t(kColor * 17)) {
+                wrong = "line " + std::to_string(line) + " holds a mark of attributes " +
+                        std::to_string(range.attributes);
+            }
+        }
+    }
+    return wrong;
+}
+
+// far2l's ranges: the mark at a position, and the i-th other plugin's range
+// starting there, each with 24-bit colors of its own.
+hostsim::ColorRange Far2lMark(int at) {
+    return hostsim::Far2lRange(at, at, std::uint64_t(kColor * 17));
+}
+hostsim::ColorRange Far2lSharing(int at, int i) {
+    const std::uint32_t rgb = 0x203040u + 0x010203u * static_cast<std::uint32_t>(i);
+    return hostsim::Far2lRange(at, at + 1 + i,
+                               hostsim::Far2lAttributes(0x1E, rgb, true, rgb ^ 0xFFFFFFu, true));
+}
+
+// Per line shown: read the line, read its ranges and past the last (the
+// mark alone: 2), and when it changed: remove the old mark, add the new one.
+void BM_Far2lRedrawSteady(benchmark::State& state) {
+    RedrawsAfterChanges<Far2lSession>(
+        state, "BM_Far2lRedrawSteady", 1, 3, [](hostsim::Editor&, int) {}, CheckFar2lMarks);
+}
+
+void BM_Far2lRedrawChangedLines(benchmark::State& state) {
+    RedrawsAfterChanges<Far2lSession>(state, "BM_Far2lRedrawChangedLines", 1, 5, ChangeWindowLines,
+                                      CheckFar2lMarks);
+}
+
+// k other ranges at each old mark: each read once more, and put back with
+// its true colors after the removal took it.
+void BM_Far2lRedrawSharedStart(benchmark::State& state) {
+    RedrawsAfterChanges<Far2lSession>(
+        state, "BM_Far2lRedrawSharedStart", 1, 5 + 2 * kSharing,
+        [](hostsim::Editor& editor, int round) {
+            ShareMarkStartsWith(editor, round, Far2lMark, Far2lSharing);
+        },
+        [](const hostsim::Editor& editor) {
+            return CheckFar2lMarks(editor) + CheckSharedRangesOf(editor, Far2lSharing);
+        });
+}
+
+// Switched off through the menu, the plugin cleans the window it painted at
+// the next redraw; after that no call at all.
+void BM_Far2lRedrawMarksOff(benchmark::State& state) {
+    RedrawsWithMarksOff<Far2lSession>(state, "BM_Far2lRedrawMarksOff",
+                                      [](hostsim::Far2lHost& host) {
+                                          host.OpenFromMenu(0);
+                                          host.Redraw();
+                                      });
+}
+
+void BM_Far2lRangesAfterEditing(benchmark::State& state) {
+    RangesAfterEditing<Far2lSession>(
+        state, "BM_Far2lRangesAfterEditing",
+        [](int start, int end, int kind) {
+            return kind == 0
+                       ? hostsim::Far2lRange(
+                             start, end, hostsim::Far2lAttributes(0x1E, 0x3366CC, true, 0, false))
+                       : hostsim::Far2lRange(
+                             start, end, hostsim::Far2lAttributes(0x4F, 0, false, 0x994411, true));
+        },
+        CheckFar2lMarks);
+}
+#endif
+
 // A scratch folder holding a file of numbered 100-byte lines, `mebibytes` in all.
 struct BigFile {
-    std::filesystem::path folder;
+    ScratchFolder scratch{"file"};
+    std::filesystem::path folder = scratch.path;
     std::string path;
     double bytes = 0;
     int lines = 0;  // as the editor counts them: the empty one after the last line end too
 
     explicit BigFile(int mebibytes) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quorvantel-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
         path = (folder / "big.txt").string();
         std::string text;
         const std::size_t size = static_cast<std::size_t>(mebibytes) << 20;
@@ -604,10 +802,6 @@ struct BigFile {
             bytes = static_cast<double>(std::fwrite(text.data(), 1, text.size(), file));
             std::fclose(file);
         }
-    }
-    ~BigFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -721,6 +915,18 @@ BENCHMARK(BM_RangesAfterEditing)
     ->Arg(200)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+#ifdef QUORVANTEL_FAR2L_EDITION
+BENCHMARK(BM_Far2lRedrawSteady)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
+BENCHMARK(BM_Far2lRedrawChangedLines)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
+BENCHMARK(BM_Far2lRedrawSharedStart)->Arg(25)->Arg(50)->Arg(200)->UseManualTime();
+BENCHMARK(BM_Far2lRedrawMarksOff)->Arg(25)->Arg(50)->Arg(200);
+BENCHMARK(BM_Far2lRangesAfterEditing)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_OpenAndScrollBigFile)
     ->Arg(100)
     ->Iterations(3)

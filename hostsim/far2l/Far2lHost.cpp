@@ -565,7 +565,12 @@ int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void*
                 return 0;
             }
             const std::u32string& points = editor.Utf32Line(line);
-            lineBuffer_ = std::make_unique<wchar_t[]>(points.size());
+            if (options_.exactLineBuffer || points.size() > lineCapacity_) {
+                lineCapacity_ = options_.exactLineBuffer
+                                    ? points.size()
+                                    : std::max(points.size(), 2 * lineCapacity_);
+                lineBuffer_ = std::make_unique<wchar_t[]>(lineCapacity_);
+            }
             std::copy(points.begin(), points.end(), lineBuffer_.get());
             string.StringText = lineBuffer_.get();
             string.StringLength = static_cast<int>(points.size());

@@ -30,6 +30,10 @@ struct Far2lHostOptions {
     int startupSize = sizeof(far2l::PluginStartupInfo);
     std::string language = "English";
     std::string rootKey = "Software/Far2/Plugins";
+    // ECTL_GETSTRING's answer in a buffer of exactly the line's length, so
+    // that a read past StringLength is a read past the buffer; off, the
+    // buffer only grows, and a redraw's allocations are the plugin's alone.
+    bool exactLineBuffer = true;
     // Texts GetMsg serves, by number, instead of the plugin's message file.
     std::vector<std::string> messages;
     bool useMessages = false;
@@ -202,6 +206,7 @@ class Far2lHost {
     // ECTL_GETSTRING's answer: exactly the line's length, no terminator, so
     // a plugin that reads past StringLength reads past the buffer.
     std::unique_ptr<wchar_t[]> lineBuffer_;
+    std::size_t lineCapacity_ = 0;
     int redrawDepth_ = 0;
     OpenDialogList<Dialog> dialogs_;
     MenuHandler menuHandler_;

@@ -1,6 +1,8 @@
 #include "Edition.hpp"
 
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "UnicodeHost.hpp"
 #include "UnicodePluginHost.hpp"
@@ -9,10 +11,42 @@
 #include "AnsiPluginHost.hpp"
 #include "TestRegistry.hpp"
 #endif
+#ifdef QUORVANTEL_FAR2L_EDITION
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "Far2lHost.hpp"
+#include "Far2lPluginHost.hpp"
+#include "ScratchFolder.hpp"
+#endif
 
 namespace editions {
 
 namespace {
+
+// A dialog item's place and flags, whichever interface's record holds them.
+struct ItemFlags {
+    std::uint64_t masked, separator, centerGroup;
+};
+
+template <typename Record>
+DialogItemShown ShownItem(const Record& record, const ItemFlags& flags, bool defaultButton,
+                          std::string data, std::string mask) {
+    DialogItemShown shown;
+    shown.type = static_cast<int>(record.Type);
+    shown.x1 = static_cast<int>(record.X1);
+    shown.y1 = static_cast<int>(record.Y1);
+    shown.x2 = static_cast<int>(record.X2);
+    shown.y2 = static_cast<int>(record.Y2);
+    shown.masked = (record.Flags & flags.masked) != 0;
+    shown.separator = (record.Flags & flags.separator) != 0;
+    shown.centerGroup = (record.Flags & flags.centerGroup) != 0;
+    shown.defaultButton = defaultButton;
+    shown.data = std::move(data);
+    shown.mask = std::move(mask);
+    return shown;
+}
 
 // What both hosts answer alike, by the same names.
 template <typename HostType>
@@ -82,19 +116,9 @@ class AnsiEdition : public HostEdition<hostsim::Host> {
             dialog.helpTopic = call.dialog.helpTopic;
             for (std::size_t i = 0; i < call.dialog.items.size(); ++i) {
                 const FarDialogItem& item = call.dialog.items[i];
-                DialogItemShown shown;
-                shown.type = item.Type;
-                shown.x1 = item.X1;
-                shown.y1 = item.Y1;
-                shown.x2 = item.X2;
-                shown.y2 = item.Y2;
-                shown.masked = (item.Flags & DIF_MASKEDIT) != 0;
-                shown.separator = (item.Flags & DIF_SEPARATOR) != 0;
-                shown.centerGroup = (item.Flags & DIF_CENTERGROUP) != 0;
-                shown.defaultButton = item.DefaultButton != 0;
-                shown.data = item.Data;
-                shown.mask = call.dialog.masks[i];
-                dialog.items.push_back(shown);
+                dialog.items.push_back(
+                    ShownItem(item, {DIF_MASKEDIT, DIF_SEPARATOR, DIF_CENTERGROUP},
+                              item.DefaultButton != 0, item.Data, call.dialog.masks[i]));
             }
             dialogs.push_back(dialog);
         }
@@ -150,20 +174,11 @@ class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
             const hostsim::UnicodeDialogCall& init = call.dialogCall;
             DialogShown dialog{init.x1, init.y1, init.x2, init.y2, init.helpTopic, {}};
             for (const hostsim::UnicodeDialogItem& item : init.items) {
-                const unicode::FarDialogItem& record = item.record;
-                DialogItemShown shown;
-                shown.type = record.Type;
-                shown.x1 = int(record.X1);
-                shown.y1 = int(record.Y1);
-                shown.x2 = int(record.X2);
-                shown.y2 = int(record.Y2);
-                shown.masked = (record.Flags & unicode::DIF_MASKEDIT) != 0;
-                shown.separator = (record.Flags & unicode::DIF_SEPARATOR) != 0;
-                shown.centerGroup = (record.Flags & unicode::DIF_CENTERGROUP) != 0;
-                shown.defaultButton = (record.Flags & unicode::DIF_DEFAULTBUTTON) != 0;
-                shown.data = item.data;
-                shown.mask = item.mask;
-                dialog.items.push_back(shown);
+                const auto& record = item.record;
+                dialog.items.push_back(ShownItem(
+                    record,
+                    {unicode::DIF_MASKEDIT, unicode::DIF_SEPARATOR, unicode::DIF_CENTERGROUP},
+                    (record.Flags & unicode::DIF_DEFAULTBUTTON) != 0, item.data, item.mask));
             }
             dialogs.push_back(dialog);
         }
@@ -203,14 +218,132 @@ class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
     hostsim::SettingsStore store_;
 };
 
+#ifdef QUORVANTEL_FAR2L_EDITION
+// The far2l edition keeps its settings in <profile>/plugins/quorvantel/config.ini;
+// the profile is $XDG_CONFIG_HOME/far2l, here a scratch folder of the edition's.
+class Far2lEdition : public HostEdition<hostsim::Far2lHost> {
+  public:
+    // What the plugin writes at exit lands before the scratch profile goes.
+    ~Far2lEdition() override { Stop(); }
+    std::string Name() const override { return "Far2l"; }
+    void OpenMenu() override { host_->OpenFromMenu(0); }
+    int RedrawsAsked() override { return host_->Record().CountOf(far2l::ECTL_REDRAW); }
+    std::vector<MenuShown> Menus() override {
+        std::vector<MenuShown> menus;
+        for (const hostsim::Far2lCall& call : host_->Record().Of(hostsim::Service::Menu)) {
+            MenuShown menu;
+            menu.title = call.menu.title;
+            menu.helpTopic = call.menu.helpTopic;
+            menu.wrapMode = (call.menu.flags & far2l::FMENU_WRAPMODE) != 0;
+            menu.maxHeight = call.menu.maxHeight;
+            for (const hostsim::Far2lMenuItem& item : call.menu.items) {
+                menu.items.push_back(item.text);
+                menu.anyPreselected = menu.anyPreselected || item.selected != 0;
+            }
+            menus.push_back(menu);
+        }
+        return menus;
+    }
+    std::vector<DialogShown> Dialogs() override {
+        std::vector<DialogShown> dialogs;
+        for (const hostsim::Far2lCall& call : host_->Record().Of(hostsim::Service::DialogInit)) {
+            const hostsim::Far2lDialogCall& init = call.dialogCall;
+            DialogShown dialog{init.x1, init.y1, init.x2, init.y2, init.helpTopic, {}};
+            for (const hostsim::Far2lDialogItem& item : init.items) {
+                const auto& record = item.record;
+                dialog.items.push_back(ShownItem(
+                    record, {far2l::DIF_MASKEDIT, far2l::DIF_SEPARATOR, far2l::DIF_CENTERGROUP},
+                    record.DefaultButton != 0, item.data, item.mask));
+            }
+            dialogs.push_back(dialog);
+        }
+        return dialogs;
+    }
+    // The first `name=` line of [Settings], read as the host's own plugins
+    // write it; only plain decimal digits make a number.
+    long long Stored(const std::string& name) override {
+        std::istringstream lines(ReadFile());
+        std::string line;
+        bool inSettings = false;
+        while (std::getline(lines, line)) {
+            line = Trimmed(line);
+            if (!line.empty() && line.front() == '[') {
+                inSettings = line == "[Settings]";
+                continue;
+            }
+            const std::size_t equals = line.find('=');
+            if (!inSettings || equals == std::string::npos) continue;
+            if (Trimmed(line.substr(0, equals)) != name) continue;
+            const std::string value = Trimmed(line.substr(equals + 1));
+            const bool digits = !value.empty() && value.size() <= 18 &&
+                                value.find_first_not_of("0123456789") == std::string::npos &&
+                                (value == "0" || value[0] != '0');
+            return digits ? std::stoll(value) : -1;
+        }
+        return -1;
+    }
+
+  private:
+    std::string ReadFile() const { return profile_.Read(kSettingsFile); }
+    static std::string Trimmed(const std::string& text) {
+        const std::size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string::npos) return std::string();
+        return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    }
+    std::unique_ptr<hostsim::Far2lHost> Launch() override {
+        // The plugin finds its profile as the host does: from the environment.
+        unsetenv("FARSETTINGS");
+        setenv("XDG_CONFIG_HOME", profile_.Folder().c_str(), 1);
+        auto host = std::make_unique<hostsim::Far2lHost>();
+        if (!host->Load(testing_far2l::Far2lPluginPath())) {
+            throw std::runtime_error(host->Error());
+        }
+        return host;
+    }
+    // Replaces the key's line in [Settings], or adds the section and the line.
+    void StoreNumber(const std::string& name, long long value) override {
+        std::istringstream lines(ReadFile());
+        std::string text, line;
+        bool inSettings = false, sectionSeen = false, stored = false;
+        const std::string entry = name + "=" + std::to_string(value) + "\n";
+        while (std::getline(lines, line)) {
+            const std::string trimmed = Trimmed(line);
+            if (!trimmed.empty() && trimmed.front() == '[') {
+                if (inSettings && !stored) text += entry;
+                stored = stored || inSettings;
+                inSettings = trimmed == "[Settings]";
+                sectionSeen = sectionSeen || inSettings;
+            } else if (inSettings && !stored &&
+                       Trimmed(trimmed.substr(0, trimmed.find('='))) == name) {
+                text += entry;
+                stored = true;
+                continue;
+            }
+            text += line + "\n";
+        }
+        if (!stored) text += (sectionSeen ? "" : "[Settings]\n") + entry;
+        std::filesystem::create_directories(
+            std::filesystem::path(profile_.Path(kSettingsFile)).parent_path());
+        profile_.Write(kSettingsFile, text);
+    }
+
+    static constexpr const char* kSettingsFile = "far2l/plugins/quorvantel/config.ini";
+    testing_support::ScratchFolder profile_;
+};
+#endif
+
 }  // namespace
 
 std::vector<std::string> EditionNames() {
+    std::vector<std::string> names;
 #ifdef QUORVANTEL_ANSI_EDITION
-    return {"Ansi", "Unicode"};
-#else
-    return {"Unicode"};
+    names.push_back("Ansi");
 #endif
+    names.push_back("Unicode");
+#ifdef QUORVANTEL_FAR2L_EDITION
+    names.push_back("Far2l");
+#endif
+    return names;
 }
 
 std::unique_ptr<Edition> MakeEdition(const std::string& name) {
@@ -218,6 +351,9 @@ std::unique_ptr<Edition> MakeEdition(const std::string& name) {
     if (name == "Ansi") return std::make_unique<AnsiEdition>();
 #endif
     if (name == "Unicode") return std::make_unique<UnicodeEdition>();
+#ifdef QUORVANTEL_FAR2L_EDITION
+    if (name == "Far2l") return std::make_unique<Far2lEdition>();
+#endif
     throw std::invalid_argument("no edition " + name);
 }
 

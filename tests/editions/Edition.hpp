@@ -1,7 +1,7 @@
-// Either edition of the plugin, loaded into its own personality of the
-// stand-in host, seen the same way: what the user sees, what the menu and the
-// dialog were handed, what is stored. Behaviour that both editions share is
-// tested once, over each of them.
+// Any edition of the plugin, loaded into its own personality of the stand-in
+// host, seen the same way: what the user sees, what the menu and the dialog
+// were handed, what is stored. Behaviour that the editions share is tested
+// once, over each of them.
 #pragma once
 
 #include <memory>
@@ -59,7 +59,8 @@ class Edition {
     virtual long long Stored(const std::string& name) = 0;
 };
 
-// The editions this build has: the ANSI one where there is one, the Unicode one.
+// The editions this build has: the ANSI one where there is one, the Unicode
+// one, and the far2l one on 64-bit Linux.
 std::vector<std::string> EditionNames();
 std::unique_ptr<Edition> MakeEdition(const std::string& name);
 

@@ -1,4 +1,4 @@
-// What the user gets from either edition, proved once over each: the marks,
+// What the user gets from every edition, proved once over each: the marks,
 // the menu, the color dialog, and the settings across starts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +92,29 @@ TEST_P(EditionTest, ScrolledWindowMarksTheLinesItShows) {
     for (int row = 0; row < 4; ++row) {
         EXPECT_THAT(screen.MarkColumns(row), ElementsAre(10 + row - 3)) << row;
     }
+}
+
+// Switched off, no mark shows again, not even on lines painted before they
+// scrolled away (hosts that keep ranges until removed keep those too); once
+// the window is clean, a redraw costs no host call.
+TEST_P(EditionTest, SwitchedOffNoMarkComesBackAndACleanWindowCostsNoCall) {
+    E().StartWith(1, 9);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(std::string(i % 7, 'x'));
+    hostsim::Editor& editor = E().Open(lines, 20, 4);
+    E().Redraw();
+    editor.Place(10, 0, 10, 0);
+    ASSERT_THAT(RedrawAndRender().MarkColumns(0), ElementsAre(3));
+    E().Script().Menus({1, -1});
+    E().OpenMenu();
+    E().Redraw();
+    editor.Place(0, 0, 0, 0);
+    hostsim::Screen screen = RedrawAndRender();
+    for (int row = 0; row < 4; ++row) EXPECT_TRUE(screen.MarkColumns(row).empty()) << row;
+    E().ClearCalls();
+    E().Redraw();
+    EXPECT_EQ(E().Calls(), 0u);
+    EXPECT_EQ(editor.TotalRanges(), 0);
 }
 
 TEST_P(EditionTest, MenuOffersTheDialogThenTheSwitchAndComesBackAfterEachChoice) {
