@@ -1,5 +1,6 @@
 # GoogleTest is built from Debian's source package for each target, so the
-# Windows tests get a Windows build of it; nothing is downloaded.
+# Windows and aarch64 tests get a build of it for their own machine; nothing
+# is downloaded.
 set(QUORVANTEL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 if(NOT EXISTS ${QUORVANTEL_GTEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "GoogleTest sources not found in ${QUORVANTEL_GTEST_SOURCE}; install Debian's googletest")

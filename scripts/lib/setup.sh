@@ -6,15 +6,17 @@ QUORVANTEL_PACKAGES=(
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64
+    g++-aarch64-linux-gnu libncurses-dev:arm64 qemu-user
     python3
 )
 
-# A name without :arch matches every architecture installed (libncurses-dev and
-# libncurses-dev:arm64): one line each, and any installed one will do.
+# A plain name means the machine's own architecture (or none): with a foreign
+# one added, dpkg also answers for the same package of that architecture.
 package_missing() {
-    local status
-    status=$(dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null) || return 0
-    ! grep -qx 'install ok installed' <<<"$status"
+    local arch=${1#*:}
+    [ "$arch" = "$1" ] && arch="$(dpkg --print-architecture)|all"
+    ! dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+        grep -qE "^($arch) install ok installed$"
 }
 
 install_missing() {
@@ -26,9 +28,13 @@ install_missing() {
     echo "== installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
-    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-        $sudo dpkg --add-architecture i386
-    fi
+    # Packages of another architecture (name:arch) need it added to dpkg first.
+    local arch
+    for arch in i386 arm64; do
+        if [[ " ${missing[*]} " == *":$arch "* ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            $sudo dpkg --add-architecture "$arch"
+        fi
+    done
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
