@@ -33,10 +33,10 @@ read_release() {
 # The far2l edition's releases, one a line: the machine as the folder and
 # archive name it (uname -m), Debian's name for it, the build preset, the ELF
 # class as readelf -h names it and the machine as cmake/CheckElfTables.cmake
-# does. The aarch64 release is one more row:
-# "aarch64|arm64|<its release preset>|ELF64|AArch64".
+# does.
 FAR2L_RELEASES=(
     "x86_64|amd64|far2l-release|ELF64|X86-64"
+    "aarch64|arm64|far2l-release-aarch64|ELF64|AArch64"
 )
 
 # Reads one line of FAR2L_RELEASES into far2l_arch, far2l_deb_arch,
