@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 
 #include "Far2lSuite.hpp"
 
@@ -37,8 +38,12 @@ TEST_F(Far2lPluginTest, ARecordEndingBeforeTheLastServiceUsedIsIgnored) {
     struct Case {
         int size;
         bool used;
-    } cases[] = {{0, false}, {kLastServiceEnd - 1, false}, {kLastServiceEnd, true}};
+    } cases[] = {{static_cast<int>(sizeof(int)), false},
+                 {kLastServiceEnd - 1, false},
+                 {kLastServiceEnd, true}};
     for (const Case& c : cases) {
+        Stop();
+        std::filesystem::remove_all(ProfileFolder());
         hostsim::Far2lHostOptions options;
         options.startupSize = c.size;
         Start(options);
@@ -101,6 +106,8 @@ TEST_F(Far2lPluginTest, TheColorDialogTakesOnlyAColorFromOneToFifteen) {
         {"16", 4, 15}, {"  ", 4, 15}, {"3", 5, 15},  {"3", -1, 15},
     };
     for (const Case& c : cases) {
+        // The host before exits first: it would write its own color.
+        Stop();
         StartWith(1, 15);
         hostsim::Far2lDialogCall seen;
         Host().OnDialog([&](const hostsim::Far2lDialogCall& call, std::vector<std::string>& texts) {

@@ -26,7 +26,7 @@ class Far2lSettingsTest : public Far2lPluginTest {
     // Files of the plugin's folder: no temporary file is left behind.
     std::vector<std::string> FolderFiles() const {
         std::vector<std::string> names;
-        std::filesystem::path folder = std::filesystem::path(ConfigPath()).parent_path();
+        std::filesystem::path folder = std::filesystem::path(SettingsPath()).parent_path();
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
@@ -62,6 +62,8 @@ TEST_F(Far2lSettingsTest, InvalidValuesBecomeTheirDefaultsAndAreWrittenBack) {
         {"\x01\xFF garbage\n", "\x01\xFF garbage\n[Settings]\nEnable=0\nColor=15\n"},
     };
     for (const Case& c : cases) {
+        // The host before exits first: it would write its own values.
+        Stop();
         StartWith(c.file);
         EXPECT_EQ(ReadConfig(), c.repaired) << c.file;
     }
@@ -87,7 +89,7 @@ TEST_F(Far2lSettingsTest, ChangesAreWrittenAtOnceWithEveryOtherLineInPlace) {
 
 TEST_F(Far2lSettingsTest, ExitWritesTheValuesOverAFileChangedMeanwhile) {
     StartWith(1, 5);
-    WriteConfig("[Settings]\nColor=2\n; added while running\n");
+    WriteSettings("[Settings]\nColor=2\n; added while running\n");
     Host().Exit();
     EXPECT_EQ(ReadConfig(), "[Settings]\nEnable=1\nColor=5\n; added while running\n");
 }
@@ -104,17 +106,17 @@ TEST_F(Far2lSettingsTest, ATooLargeFileIsUnreadableAndNeverRewritten) {
 
 TEST_F(Far2lSettingsTest, AFolderThatCannotBeMadeLeavesThePluginWorking) {
     // A file where the plugin's folder would be: no folder, no settings file.
-    std::filesystem::create_directories(Profile() + "/plugins");
-    scratch_.Write("far2l/plugins/quorvantel", "not a folder");
+    std::filesystem::create_directories(ProfileFolder() + "plugins");
+    scratch.Write("config/far2l/plugins/quorvantel", "not a folder");
     Start();
     SwitchMarks();
     EXPECT_EQ(PaintedAttribute(), MarkAttribute(15));
     Host().Exit();
-    EXPECT_EQ(scratch_.Read("far2l/plugins/quorvantel"), "not a folder");
+    EXPECT_EQ(scratch.Read("config/far2l/plugins/quorvantel"), "not a folder");
 }
 
 TEST_F(Far2lSettingsTest, TheProfileIsFoundAsTheHostFindsIt) {
-    const std::string base = scratch_.Folder();
+    const std::string base = scratch.Path("config") + "/";
     struct Case {
         bool set;
         std::string farSettings;
@@ -122,10 +124,12 @@ TEST_F(Far2lSettingsTest, TheProfileIsFoundAsTheHostFindsIt) {
     } cases[] = {
         {false, "", base + "far2l/plugins/quorvantel/config.ini"},
         {true, "", base + "far2l/plugins/quorvantel/config.ini"},
-        {true, "work", base + "far2l/custom/work/plugins/quorvantel/config.ini"},
-        {true, base + "own", base + "own/.config/plugins/quorvantel/config.ini"},
+        {true, "laptop", base + "far2l/custom/laptop/plugins/quorvantel/config.ini"},
+        {true, scratch.Folder() + "own",
+         scratch.Folder() + "own/.config/plugins/quorvantel/config.ini"},
     };
     for (const Case& c : cases) {
+        Stop();
         std::filesystem::remove_all(base + "far2l");
         if (c.set) {
             setenv("FARSETTINGS", c.farSettings.c_str(), 1);
@@ -134,8 +138,8 @@ TEST_F(Far2lSettingsTest, TheProfileIsFoundAsTheHostFindsIt) {
         }
         Start();
         EXPECT_TRUE(std::filesystem::exists(c.file)) << c.file;
-        Host().Exit();
     }
+    Stop();
     unsetenv("FARSETTINGS");
 }
 

@@ -1,63 +1,16 @@
 #include "Far2lSuite.hpp"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "PluginLibrary.hpp"
+#include <memory>
 
 namespace testing_far2l {
-
-std::string Far2lPluginPath() {
-    return hostsim::ExecutableFolder() + "far2l/quorvantel.far-plug-wide";
-}
-
-void Far2lPluginTest::SetUp() {
-    std::string folder = scratch_.Folder();
-    folder.pop_back();
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    unsetenv("FARSETTINGS");
-}
-
-void Far2lPluginTest::TearDown() {
-    if (host_) host_->Exit();
-    host_.reset();
-}
-
-void Far2lPluginTest::Start(hostsim::Far2lHostOptions options) {
-    if (host_) host_->Exit();
-    host_.reset();
-    host_ = std::make_unique<hostsim::Far2lHost>(std::move(options));
-    ASSERT_TRUE(host_->Load(Far2lPluginPath())) << host_->Error();
-    host_->Start();
-}
-
-void Far2lPluginTest::StartWith(const std::string& configIni) {
-    // The host before exits first: its plugin writes its values then.
-    if (host_) host_->Exit();
-    host_.reset();
-    WriteConfig(configIni);
-    Start();
-}
 
 void Far2lPluginTest::StartWith(int enable, int color) {
     StartWith("[Settings]\nEnable=" + std::to_string(enable) + "\nColor=" + std::to_string(color) +
               "\n");
 }
 
-std::string Far2lPluginTest::Profile() const { return scratch_.Folder() + "far2l"; }
-
-void Far2lPluginTest::WriteConfig(const std::string& bytes) const {
-    std::filesystem::create_directories(std::filesystem::path(ConfigPath()).parent_path());
-    std::ofstream(ConfigPath(), std::ios::binary) << bytes;
-}
-
 std::string Far2lPluginTest::ReadConfig() const {
-    std::ifstream file(ConfigPath(), std::ios::binary);
-    if (!file) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return SettingsExist() ? SettingsText() : "<missing>";
 }
 
 void Far2lPluginTest::ChooseFromMenu(std::vector<int> choices) {
