@@ -151,7 +151,7 @@ Every byte of the file is one cell, shown as its glyph in the console's
 code page (CP437); a NUL byte shows as U+2400.
 
 Options:
-  --plugin PATH      the plugin library, either edition, told by its exports
+  --plugin PATH      the plugin library, any edition, told by its exports
                      (default: the one beside this program, else the
                      Unicode edition in unicode/ beside it)
   --far2l            the far2l edition beside this program instead:
