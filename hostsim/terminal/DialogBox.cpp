@@ -13,18 +13,28 @@ namespace {
 std::string ButtonLabel(const std::string& text, bool isDefault) {
     return isDefault ? "{ " + text + " }" : "[ " + text + " ]";
 }
+
+int Narrow(long long value) { return static_cast<int>(std::clamp(value, -10000LL, 10000LL)); }
+
+// An item's type and place from any host's record; the Unicode host's
+// coordinates are pointer-wide.
+template <typename Record>
+DialogItemLayout Placed(const Record& record) {
+    DialogItemLayout item;
+    item.type = record.Type;
+    item.x1 = Narrow(record.X1);
+    item.y1 = Narrow(record.Y1);
+    item.x2 = Narrow(record.X2);
+    item.y2 = Narrow(record.Y2);
+    return item;
+}
 }  // namespace
 
 DialogLayout LayoutOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count) {
     DialogLayout layout{call.x1, call.y1, call.x2, call.y2, MaskLetters::Ansi, {}};
     for (int i = 0; i < count; ++i) {
         const FarDialogItem& source = items[i];
-        DialogItemLayout item;
-        item.type = source.Type;
-        item.x1 = source.X1;
-        item.y1 = source.Y1;
-        item.x2 = source.X2;
-        item.y2 = source.Y2;
+        DialogItemLayout item = Placed(source);
         item.separator = (source.Flags & DIF_SEPARATOR) != 0;
         item.centerGroup = (source.Flags & DIF_CENTERGROUP) != 0;
         item.isDefault = source.DefaultButton != 0;
@@ -39,19 +49,11 @@ DialogLayout LayoutOf(const hostsim::DialogCall& call, const FarDialogItem* item
 }
 
 DialogLayout LayoutOf(const hostsim::UnicodeDialogCall& call) {
-    auto narrow = [](long long value) {
-        return static_cast<int>(std::clamp(value, -10000LL, 10000LL));
-    };
-    DialogLayout layout{narrow(call.x1), narrow(call.y1),      narrow(call.x2),
-                        narrow(call.y2), MaskLetters::Unicode, {}};
+    DialogLayout layout{Narrow(call.x1), Narrow(call.y1),      Narrow(call.x2),
+                        Narrow(call.y2), MaskLetters::Unicode, {}};
     for (const hostsim::UnicodeDialogItem& source : call.items) {
         const unicode::FarDialogItem& record = source.record;
-        DialogItemLayout item;
-        item.type = record.Type;
-        item.x1 = narrow(record.X1);
-        item.y1 = narrow(record.Y1);
-        item.x2 = narrow(record.X2);
-        item.y2 = narrow(record.Y2);
+        DialogItemLayout item = Placed(record);
         item.separator = (record.Flags & unicode::DIF_SEPARATOR) != 0;
         item.centerGroup = (record.Flags & unicode::DIF_CENTERGROUP) != 0;
         item.isDefault = (record.Flags & unicode::DIF_DEFAULTBUTTON) != 0;
@@ -62,6 +64,24 @@ DialogLayout LayoutOf(const hostsim::UnicodeDialogCall& call) {
     }
     return layout;
 }
+
+#ifdef QUORVANTEL_FAR2L_HOST
+DialogLayout LayoutOf(const hostsim::Far2lDialogCall& call) {
+    DialogLayout layout{call.x1, call.y1, call.x2, call.y2, MaskLetters::Unicode, {}};
+    for (const hostsim::Far2lDialogItem& source : call.items) {
+        const far2l::FarDialogItem& record = source.record;
+        DialogItemLayout item = Placed(record);
+        item.separator = (record.Flags & far2l::DIF_SEPARATOR) != 0;
+        item.centerGroup = (record.Flags & far2l::DIF_CENTERGROUP) != 0;
+        item.isDefault = record.DefaultButton != 0;
+        item.focus = record.Focus != 0;
+        item.text = source.data;
+        if (source.hasMask) item.mask = source.mask;
+        layout.items.push_back(item);
+    }
+    return layout;
+}
+#endif
 
 DialogBox::DialogBox(const DialogLayout& layout)
     : x1_(layout.x1), y1_(layout.y1), letters_(layout.letters) {

@@ -11,6 +11,9 @@
 #include "MenuBox.hpp"
 #include "Recorder.hpp"
 #include "UnicodeCalls.hpp"
+#ifdef QUORVANTEL_FAR2L_HOST
+#include "Far2lCalls.hpp"
+#endif
 
 namespace standin {
 
@@ -27,7 +30,7 @@ struct DialogItemLayout {
     std::string mask;  // empty: no mask
 };
 // The mask letters of a host: the 1.x host's '9' (a digit or a blank), or the
-// Unicode host's X, 9, #, N, A and H.
+// Unicode hosts' X, 9, #, N, A and H (3.x, and far2l's 2.x line).
 enum class MaskLetters { Ansi, Unicode };
 struct DialogLayout {
     int x1 = -1, y1 = -1, x2 = 0, y2 = 0;
@@ -36,6 +39,9 @@ struct DialogLayout {
 };
 DialogLayout LayoutOf(const hostsim::DialogCall& call, const FarDialogItem* items, int count);
 DialogLayout LayoutOf(const hostsim::UnicodeDialogCall& call);
+#ifdef QUORVANTEL_FAR2L_HOST
+DialogLayout LayoutOf(const hostsim::Far2lDialogCall& call);
+#endif
 
 // Attributes of the host's dialogs.
 constexpr std::uint8_t kDialogText = 0x70;

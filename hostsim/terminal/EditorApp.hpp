@@ -14,6 +14,9 @@
 #include "MenuBox.hpp"
 #include "MessageFile.hpp"
 #include "UnicodeHost.hpp"
+#ifdef QUORVANTEL_FAR2L_HOST
+#include "Far2lHost.hpp"
+#endif
 
 namespace standin {
 
@@ -44,6 +47,9 @@ struct HostBinding {
 };
 HostBinding BindingOf(hostsim::Host& host);
 HostBinding BindingOf(hostsim::UnicodeHost& host);
+#ifdef QUORVANTEL_FAR2L_HOST
+HostBinding BindingOf(hostsim::Far2lHost& host);
+#endif
 
 class EditorApp {
   public:
@@ -57,6 +63,11 @@ class EditorApp {
     EditorApp(hostsim::UnicodeHost& host, Console& console, std::string helpFolder,
               std::string language = "English")
         : EditorApp(BindingOf(host), console, std::move(helpFolder), std::move(language)) {}
+#ifdef QUORVANTEL_FAR2L_HOST
+    EditorApp(hostsim::Far2lHost& host, Console& console, std::string helpFolder,
+              std::string language = "English")
+        : EditorApp(BindingOf(host), console, std::move(helpFolder), std::move(language)) {}
+#endif
     ~EditorApp();
     EditorApp(const EditorApp&) = delete;
     EditorApp& operator=(const EditorApp&) = delete;

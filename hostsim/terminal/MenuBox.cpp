@@ -59,6 +59,20 @@ MenuBox MenuBox::FromCall(const hostsim::UnicodeMenuCall& call) {
     return box;
 }
 
+#ifdef QUORVANTEL_FAR2L_HOST
+MenuBox MenuBox::FromCall(const hostsim::Far2lMenuCall& call) {
+    std::vector<MenuEntry> entries;
+    for (const hostsim::Far2lMenuItem& item : call.items) {
+        entries.push_back(MenuEntry{ParseHotText(item.text), item.checked != 0, item.separator != 0,
+                                    item.selected != 0});
+    }
+    MenuBox box(call.title, std::move(entries), call.x, call.y, call.maxHeight,
+                (call.flags & far2l::FMENU_WRAPMODE) != 0);
+    box.bottom_ = call.bottom;
+    return box;
+}
+#endif
+
 int MenuBox::Shown(int screenHeight) const {
     int shown = static_cast<int>(entries_.size());
     if (maxHeight_ > 0) shown = std::min(shown, maxHeight_);

@@ -9,6 +9,9 @@
 #include "Keys.hpp"
 #include "Recorder.hpp"
 #include "UnicodeCalls.hpp"
+#ifdef QUORVANTEL_FAR2L_HOST
+#include "Far2lCalls.hpp"
+#endif
 
 namespace standin {
 
@@ -37,6 +40,9 @@ class MenuBox {
     // Texts are UTF-8; the 1.x host's single-byte ones are converted here.
     static MenuBox FromCall(const hostsim::MenuCall& call);
     static MenuBox FromCall(const hostsim::UnicodeMenuCall& call);
+#ifdef QUORVANTEL_FAR2L_HOST
+    static MenuBox FromCall(const hostsim::Far2lMenuCall& call);
+#endif
 
     Rect Layout(int screenWidth, int screenHeight) const;
     // Draws over what the canvas holds; scrolls to keep the selection shown.

@@ -51,6 +51,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.help = true;
             continue;
         }
+        if (name == "--far2l") {
+            if (inlineValue) {
+                problem = "--far2l takes no value";
+                return false;
+            }
+            options.far2l = true;
+            continue;
+        }
         if (name == "--render") {
             // The mode only after '=': a separate word would be taken for the file.
             if (!inlineValue || value == "plain") {
@@ -64,9 +72,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             continue;
         }
         const bool known = name == "--plugin" || name == "--registry" || name == "--settings" ||
-                           name == "--macro" || name == "--root-key" || name == "--mark-glyph" ||
-                           name == "--width" || name == "--height" || name == "--top" ||
-                           name == "--enable" || name == "--color";
+                           name == "--config-home" || name == "--macro" || name == "--root-key" ||
+                           name == "--mark-glyph" || name == "--width" || name == "--height" ||
+                           name == "--top" || name == "--enable" || name == "--color";
         if (!known) {
             problem = "unknown option " + name;
             return false;
@@ -84,6 +92,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.registry = value;
         } else if (name == "--settings") {
             options.settings = value;
+        } else if (name == "--config-home") {
+            options.configHome = value;
         } else if (name == "--macro") {
             options.macro = true;
             options.macroArgument = value;
@@ -117,6 +127,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
         }
     }
+    if (options.far2l && !options.plugin.empty()) {
+        problem = "--far2l and --plugin both choose the plugin: give one";
+        return false;
+    }
     if (!options.help && options.file.empty()) {
         problem = "no file given";
         return false;
@@ -137,9 +151,11 @@ Every byte of the file is one cell, shown as its glyph in the console's
 code page (CP437); a NUL byte shows as U+2400.
 
 Options:
-  --plugin PATH      the plugin library, either edition, told by its exports
+  --plugin PATH      the plugin library, any edition, told by its exports
                      (default: the one beside this program, else the
                      Unicode edition in unicode/ beside it)
+  --far2l            the far2l edition beside this program instead:
+                     far2l/quorvantel.far-plug-wide (Linux only)
   --registry FILE    the registry file the ANSI edition's settings live in
                      (default: the registry's own file in the user's
                      configuration folder; ignored on Windows, where the real
@@ -147,6 +163,11 @@ Options:
   --settings FILE    the file the Unicode edition's settings store is kept in
                      (default: unicode-settings.txt beside the registry file;
                      on Windows in %APPDATA%\quorvantel)
+  --config-home DIR  the far2l edition's configuration home for this run:
+                     sets XDG_CONFIG_HOME to DIR and unsets FARSETTINGS, so
+                     its settings are DIR/far2l/plugins/quorvantel/config.ini
+                     (default: where far2l looks, from FARSETTINGS,
+                     XDG_CONFIG_HOME or the user's home in that order)
   --macro ARG        call the Unicode edition once at start as a macro's
                      Plugin.Call(GUID, ARG) does: a number is passed as a Lua
                      number, true and false as booleans, nil as nil, anything
@@ -154,7 +175,9 @@ Options:
   --root-key KEY     the host's plugins key below HKEY_CURRENT_USER
                      (default: Software\QuorvantelHost\Plugins)
   --enable 0|1       store the plugin's Enable setting before it starts
-  --color N          store the plugin's Color setting (1-15) before it starts
+  --color N          store the plugin's Color setting (1-15) before it starts;
+                     for the far2l edition both go into its config.ini, every
+                     other line of the file kept
   --render=plain     draw the first window once to standard output as text,
                      a mark shown as the mark glyph, tabs expanded; only the
                      rows that show lines of the file, trailing blanks cut

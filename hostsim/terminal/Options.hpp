@@ -13,9 +13,11 @@ struct Options {
     bool help = false;
     RenderMode render = RenderMode::None;
     std::string file;
-    std::string plugin;    // empty: the plugin beside the program
-    std::string registry;  // empty: the registry's default file
-    std::string settings;  // the Unicode edition's store; empty: beside the registry file
+    std::string plugin;      // empty: the plugin beside the program
+    bool far2l = false;      // the far2l edition beside the program instead
+    std::string configHome;  // XDG_CONFIG_HOME for the far2l edition's run
+    std::string registry;    // empty: the registry's default file
+    std::string settings;    // the Unicode edition's store; empty: beside the registry file
     // Plugin.Call's argument, made once at start (Unicode edition).
     bool macro = false;
     std::string macroArgument;

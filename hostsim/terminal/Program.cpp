@@ -17,8 +17,10 @@ bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 // A bare file name would make the loader search its own folders. Without a
 // path: the library beside the program, else the Unicode edition's folder
-// beside it (a 64-bit build has no ANSI edition).
+// beside it (a 64-bit build has no ANSI edition); the far2l edition only when
+// asked for, in the folder far2l's layout wants for its files.
 std::string PluginPath(const Options& options) {
+    if (options.far2l) return hostsim::ExecutableFolder() + "far2l/quorvantel.far-plug-wide";
     if (options.plugin.empty()) {
         const std::string beside = hostsim::ExecutableFolder() + hostsim::PluginFileName();
         const std::string unicode =
@@ -93,6 +95,7 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const std::string pluginPath = PluginPath(options);
     hostsim::PluginInterface kind = hostsim::PluginInterface::None;
+    bool far2l = false;  // far2l's entry points among the exports, whatever else
     {
         hostsim::SharedLibrary probe;
         if (!probe.Open(pluginPath)) {
@@ -100,18 +103,30 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             return kExitUnusable;
         }
         kind = hostsim::InterfaceOf(probe);
+        far2l = probe.Find("SetStartupInfoW") != nullptr && probe.Find("OpenPluginW") != nullptr;
     }
     if (kind == hostsim::PluginInterface::Both) {
-        err << kName << pluginPath << " has both plugin interfaces, GetGlobalInfoW (Unicode) and "
-            << "SetStartupInfo (1.x): the host could not tell which edition it is\n";
+        err << kName << pluginPath << " has both plugin interfaces, "
+            << (far2l ? "SetStartupInfoW with OpenPluginW (far2l)" : "GetGlobalInfoW (Unicode)")
+            << " and SetStartupInfo (1.x): the host could not tell which edition it is\n";
         return kExitUnusable;
     }
     if (kind == hostsim::PluginInterface::None) {
         err << kName << pluginPath << " is no plugin of this host: it lacks GetGlobalInfoW (the "
-            << "Unicode interface) and SetStartupInfo (the 1.x interface)\n";
+            << "Unicode interface) and SetStartupInfo (the 1.x interface), and SetStartupInfoW "
+            << "with OpenPluginW (far2l's)\n";
         return kExitUnusable;
     }
     Session session{options, out, err, terminal, hostsim::FolderOf(pluginPath), "English", ""};
+    if (kind == hostsim::PluginInterface::Far2l) {
+#ifdef QUORVANTEL_FAR2L_HOST
+        return RunFar2l(pluginPath, std::move(lines), session);
+#else
+        err << kName << pluginPath << " is a plugin of far2l's interface, which this build of the "
+            << "host does not play (64-bit Linux only)\n";
+        return kExitUnusable;
+#endif
+    }
     return kind == hostsim::PluginInterface::Ansi
                ? RunAnsi(pluginPath, std::move(lines), session)
                : RunUnicode(pluginPath, std::move(lines), session);

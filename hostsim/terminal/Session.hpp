@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogBox.hpp"
 #include "EditorApp.hpp"
 #include "Options.hpp"
 #include "Program.hpp"
@@ -32,6 +33,9 @@ int ShowEditor(HostBinding binding, hostsim::Editor& editor, const Session& sess
 // Each edition's run, from the plugin's file to the exit status.
 int RunAnsi(const std::string& pluginPath, std::vector<std::string> lines, Session& session);
 int RunUnicode(const std::string& pluginPath, std::vector<std::string> lines, Session& session);
+#ifdef QUORVANTEL_FAR2L_HOST
+int RunFar2l(const std::string& pluginPath, std::vector<std::string> lines, Session& session);
+#endif
 
 // What every binding does alike.
 template <typename AnyHost>
@@ -48,6 +52,46 @@ template <typename AnyHost>
 void Unroute(AnyHost& host) {
     host.OnMenu(nullptr);
     host.OnDialog(nullptr);
+}
+
+inline const std::vector<std::string>& EntryTexts(const std::vector<std::string>& texts) {
+    return texts;
+}
+inline const std::vector<std::string>& EntryTexts(const hostsim::MenuEntries& entries) {
+    return entries.strings;
+}
+
+// The plugins menu and configuration list of the Unicode hosts (3.x and
+// far2l's 2.x), whose Describe gives the entries' texts in UTF-8.
+template <typename AnyHost>
+void ListInMenus(HostBinding& binding, AnyHost& host, unsigned editorFlag) {
+    // The host lists a plugin in the editor's menu only with its PF_EDITOR.
+    auto entries = [&host, editorFlag](bool config) {
+        const auto described = host.Describe();
+        if (!config && (described.info.Flags & editorFlag) == 0) {
+            return std::vector<std::string>{};
+        }
+        return EntryTexts(config ? described.pluginConfig : described.pluginMenu);
+    };
+    binding.menuEntries = [entries] { return entries(false); };
+    binding.openMenuEntry = [&host](int item) { host.OpenFromMenu(item); };
+    binding.configEntries = [entries] { return entries(true); };
+    binding.configure = [&host](int item) { host.Configure(item); };
+}
+
+// The plugin's menus and dialogs to the boxes of `app` (null: away again), for
+// the hosts whose dialogs hand over one UTF-8 text per item.
+template <typename AnyHost>
+void RouteToBoxes(AnyHost& host, EditorApp* app) {
+    if (app == nullptr) return Unroute(host);
+    host.OnMenu(
+        [app](const auto& call) { return app->ShowMenu(MenuBox::FromCall(call), call.helpTopic); });
+    host.OnDialog([app](const auto& call, std::vector<std::string>& texts) {
+        DialogBox box(LayoutOf(call));
+        const int result = app->ShowDialog(box, call.helpTopic);
+        if (result >= 0) box.WriteBack(texts);
+        return result;
+    });
 }
 
 }  // namespace standin

@@ -2,8 +2,9 @@
 """Drives the stand-in editor in a real terminal (tmux), as a user would, with
 each edition: open the sample, switch the marks on from the plugin's menu,
 check where they are, choose color 4 in the dialog, quit, start again, and see
-them still on in color 4; with the Unicode edition the configuration list
-(Alt+Shift+F9 in the plugins menu) opens the plugin's menu too. Exits non-zero
+them still on in color 4; with the Unicode and far2l editions the
+configuration list (Alt+Shift+F9 in the plugins menu) opens the plugin's menu
+too. The far2l edition runs in a profile folder of its own (--config-home). Exits non-zero
 on the first thing that is not as expected."""
 import argparse
 import os
@@ -85,7 +86,7 @@ def start(program, sample, settings):
     wait_for(os.path.basename(sample))
 
 
-def session(program, sample, sample_lines, settings, saved, expected, unicode):
+def session(program, sample, sample_lines, settings, saved, expected, config_list):
     """One edition from first start to the second; `saved` holds the settings
     after F10 and must then contain every text of `expected`."""
     start(program, sample, settings)
@@ -115,7 +116,7 @@ def session(program, sample, sample_lines, settings, saved, expected, unicode):
     keys("Escape")
     time.sleep(0.5)
     marks(sample_lines, CURSES_RED)
-    if unicode:
+    if config_list:
         # The host's configuration list, from inside its plugins menu.
         keys("F11")
         wait_for("Plugin commands")
@@ -145,6 +146,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--sample", required=True)
     parser.add_argument("--unicode-plugin", help="the Unicode edition's library, to drive it too")
+    parser.add_argument("--far2l-plugin", help="the far2l edition's shared object, to drive it too")
     args = parser.parse_args()
     if shutil.which("tmux") is None:
         fail("tmux is not installed")
@@ -161,6 +163,12 @@ def main():
             session(args.program, args.sample, sample_lines,
                     ["--plugin", args.unicode_plugin, "--settings", store], store,
                     ['"Enable"=qword:1', '"Color"=qword:4'], True)
+        if args.far2l_plugin:
+            home = os.path.join(folder, "config")
+            config = os.path.join(home, "far2l", "plugins", "quorvantel", "config.ini")
+            session(args.program, args.sample, sample_lines,
+                    ["--plugin", args.far2l_plugin, "--config-home", home], config,
+                    ["[Settings]\n", "\nEnable=1\n", "\nColor=4\n"], True)
     tmux("kill-server", check=False)
     print("terminal session: all checks passed")
 

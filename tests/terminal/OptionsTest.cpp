@@ -46,6 +46,10 @@ TEST(OptionsTest, EveryOptionInBothSpellings) {
     EXPECT_EQ(options.markGlyph, "█");
     EXPECT_EQ(options.file, "file");
 
+    ASSERT_TRUE(ParseOptions({"--far2l", "--config-home=cfg", "f"}, options, problem)) << problem;
+    EXPECT_TRUE(options.far2l);
+    EXPECT_EQ(options.configHome, "cfg");
+    EXPECT_TRUE(options.plugin.empty());
     ASSERT_TRUE(ParseOptions({"--render", "--", "--odd-name"}, options, problem)) << problem;
     EXPECT_EQ(options.render, RenderMode::Plain);
     EXPECT_EQ(options.file, "--odd-name");
@@ -70,6 +74,10 @@ TEST(OptionsTest, RefusedCommandLinesSayWhy) {
         {{"--height=", "f"}, "--height takes a number from 1 to 10000, not \"\""},
         {{"--top", "0", "f"}, "--top takes a number from 1 to 2147483647, not \"0\""},
         {{"--mark-glyph=", "f"}, "--mark-glyph needs a character"},
+        {{"--far2l=yes", "f"}, "--far2l takes no value"},
+        {{"--plugin", "p.so", "--far2l", "f"},
+         "--far2l and --plugin both choose the plugin: give one"},
+        {{"f", "--config-home"}, "--config-home needs a value"},
     };
     for (const Case& c : cases) {
         Options options;

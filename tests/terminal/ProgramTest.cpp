@@ -16,17 +16,9 @@ namespace {
 
 using standin::RunProgram;
 using terminal_test::K;
+using terminal_test::kSample;
+using terminal_test::LibraryFile;
 using terminal_test::Step;
-
-const char kSample[] = "alpha\nbeta  \n\tx\n\nend";
-
-std::string LibraryFile(const std::string& name) {
-#ifdef _WIN32
-    return hostsim::ExecutableFolder() + name + ".dll";
-#else
-    return hostsim::ExecutableFolder() + name + ".so";
-#endif
-}
 
 class ProgramTest : public ::testing::Test {
   protected:

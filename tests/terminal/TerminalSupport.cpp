@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include "PluginLibrary.hpp"
+#include "Program.hpp"
 #include "Screen.hpp"
 #include "TestRegistry.hpp"
 
@@ -18,6 +21,28 @@ namespace terminal_test {
 using standin::Canvas;
 using standin::Key;
 using standin::KeyEvent;
+
+const char kSample[] = "alpha\nbeta  \n\tx\n\nend";
+const char kMarked[] = "alpha#\nbeta  #\n        x#\n#\nend#\n";
+const char kUnmarked[] = "alpha\nbeta\n        x\n\nend\n";
+
+std::string LibraryFile(const std::string& name) {
+    const std::string plugin = hostsim::PluginFileName();
+    return hostsim::ExecutableFolder() + name + plugin.substr(plugin.rfind('.'));
+}
+
+ProgramRun RunOnSample(std::vector<std::string> args,
+                       const testing_support::ScratchFolder& folder) {
+    folder.Write("sample.txt", kSample);
+    args.push_back(folder.Path("sample.txt"));
+    std::ostringstream output;
+    std::ostringstream errors;
+    ProgramRun run;
+    run.status = standin::RunProgram(args, output, errors, standin::Terminal{});
+    run.out = output.str();
+    run.err = errors.str();
+    return run;
+}
 
 Step K(Key key) { return Step{standin::Press(key)}; }
 Step C(char ch) { return Step{standin::Typed(ch)}; }

@@ -58,6 +58,22 @@ std::string Repeat(const std::string& text, int count);
 // The first row and column where `text` (UTF-8) stands; false when nowhere.
 bool Find(const standin::Canvas& canvas, const std::string& text, int& row, int& column);
 
+// The program tests' sample file, and its plain render with the marks on and off.
+extern const char kSample[];
+extern const char kMarked[];
+extern const char kUnmarked[];
+// standin-editor run in-process, without a terminal, on kSample written into
+// `folder` as sample.txt (the file's name added to `args`).
+struct ProgramRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+ProgramRun RunOnSample(std::vector<std::string> args, const testing_support::ScratchFolder& folder);
+
+// A library beside the test program, by its name without the system's suffix.
+std::string LibraryFile(const std::string& name);
+
 using testing_support::ScratchFolder;
 
 }  // namespace terminal_test

@@ -1,72 +1,36 @@
 // The editor as a user works it with the Unicode edition loaded: the plugins
 // menu, the plugin's menu and dialog drawn by the host, the configuration
-// list, and help from the UTF-8 help file.
+// list, and help from the UTF-8 help file; the values end in the host's
+// settings store.
 #include <gtest/gtest.h>
 
+#include "BoxScenarios.hpp"
 #include "EditorApp.hpp"
-#include "HelpBox.hpp"
 #include "PluginLibrary.hpp"
-#include "TerminalSupport.hpp"
 #include "UnicodePluginHost.hpp"
 
 namespace {
 
-using standin::Key;
-using terminal_test::C;
-using terminal_test::K;
-using terminal_test::Picture;
-using terminal_test::Shows;
 using terminal_test::Step;
 
 class UnicodeEditorAppTest : public testing_unicode::UnicodePluginFixture {
   protected:
     void Run(std::vector<Step> steps, const std::string& language = "English") {
+        Host().OpenEditor(terminal_test::kBoxLines);
         console.Script(std::move(steps));
         standin::Console terminal = console.Make();
         standin::EditorApp app(Host(), terminal,
                                hostsim::FolderOf(testing_unicode::UnicodePluginPath()), language);
         app.Run();
     }
-    void Open() { Host().OpenEditor({"alpha", "beta  ", "", "end"}); }
 
-    terminal_test::ScriptedConsole console{60, 12};
+    terminal_test::ScriptedConsole console{terminal_test::kBoxWidth, terminal_test::kBoxHeight};
 };
 
 TEST_F(UnicodeEditorAppTest, MarksSwitchedOnAndColoredThroughTheMenuAndTheDialog) {
     StartWith(0, 9);
-    Open();
-    Run({K(Key::F11), K(Key::Enter), C('s'), C('c'), C('4'), K(Key::Tab), K(Key::Enter),
-         K(Key::Escape), K(Key::F10)});
-    ASSERT_EQ(console.Read(), 9u);
-
-    EXPECT_TRUE(console.SeenAt(0).MarkColumns(1).empty()) << Picture(console.SeenAt(0));
-    const standin::Canvas& plugins = console.SeenAt(1);
-    EXPECT_TRUE(Shows(plugins, "═ Plugin commands ═")) << Picture(plugins);
-    EXPECT_TRUE(Shows(plugins, "Line end marks")) << Picture(plugins);
-    const standin::Canvas& menu = console.SeenAt(2);
-    EXPECT_TRUE(Shows(menu, "═ Line end marks ═")) << Picture(menu);
-    EXPECT_TRUE(Shows(menu, "Show marks")) << Picture(menu);
-
-    // The plugin redrew the editor from inside its menu (ECTL_REDRAW).
-    const standin::Canvas& switched = console.SeenAt(3);
-    EXPECT_TRUE(Shows(switched, "Hide marks")) << Picture(switched);
-    EXPECT_EQ(switched.MarkColumns(1), std::vector<int>{5}) << Picture(switched);
-    EXPECT_EQ(switched.At(1, 5).attribute, 9 * 17);
-
-    const standin::Canvas& dialog = console.SeenAt(4);
-    EXPECT_TRUE(Shows(dialog, "Mark color (1-15)")) << Picture(dialog);
-    EXPECT_TRUE(Shows(dialog, "{ Set } [ Cancel ]")) << Picture(dialog);
-    EXPECT_TRUE(Shows(console.SeenAt(5), "║ 4  Mark color")) << Picture(console.SeenAt(5));
-    // Tab took the focus to the default button: the cursor stands in it.
-    const standin::Canvas& focused = console.SeenAt(6);
-    int row = 0, column = 0;
-    ASSERT_TRUE(terminal_test::Find(focused, "{ Set }", row, column)) << Picture(focused);
-    EXPECT_EQ(focused.cursorRow, row);
-    EXPECT_EQ(focused.cursorColumn, column + 2);
-
-    const standin::Canvas& after = console.SeenAt(8);
-    EXPECT_EQ(after.At(1, 5).attribute, 4 * 17) << Picture(after);
-    EXPECT_EQ(after.At(2, 6).attribute, 4 * 17) << Picture(after);
+    Run(terminal_test::SwitchOnAndColorFour());
+    terminal_test::ExpectSwitchedOnAndColoredFour(console);
     EXPECT_EQ(StoredNumber("Color"), 4);
     EXPECT_EQ(StoredNumber("Enable"), 1);
     Host().Exit();
@@ -74,23 +38,16 @@ TEST_F(UnicodeEditorAppTest, MarksSwitchedOnAndColoredThroughTheMenuAndTheDialog
 
 TEST_F(UnicodeEditorAppTest, EscapeInTheDialogKeepsTheColor) {
     StartWith(1, 9);
-    Open();
-    Run({K(Key::F11), K(Key::Enter), C('c'), C('4'), K(Key::Escape), K(Key::Escape), K(Key::F10)});
-    EXPECT_EQ(console.Last().At(1, 5).attribute, 9 * 17) << Picture(console.Last());
+    Run(terminal_test::EscapeInTheColorDialog());
+    terminal_test::ExpectColorNineKept(console);
     EXPECT_EQ(StoredNumber("Color"), 9);
     Host().Exit();
 }
 
 TEST_F(UnicodeEditorAppTest, ConfigurationListOpensThePluginsMenu) {
     StartWith(0, 9);
-    Open();
-    Run({K(Key::F11), K(Key::AltShiftF9), K(Key::Enter), C('s'), K(Key::F10)});
-    const standin::Canvas& list = console.SeenAt(2);
-    EXPECT_TRUE(Shows(list, "═ Plugins configuration ═")) << Picture(list);
-    EXPECT_TRUE(Shows(list, "Line end marks")) << Picture(list);
-    const standin::Canvas& menu = console.SeenAt(3);
-    EXPECT_TRUE(Shows(menu, "Show marks")) << Picture(menu);
-    EXPECT_EQ(console.Last().MarkColumns(1), std::vector<int>{5}) << Picture(console.Last());
+    Run(terminal_test::ThroughTheConfigurationList());
+    terminal_test::ExpectConfigurationList(console);
     EXPECT_EQ(StoredNumber("Enable"), 1);
     Host().Exit();
 }
@@ -100,21 +57,8 @@ TEST_F(UnicodeEditorAppTest, HelpAndMenuInTheHostsLanguageFromTheUtf8Files) {
     options.language = "Russian";
     Put("Enable", hostsim::NumberSetting(0));
     Start(options);
-    Open();
-    Run({K(Key::F11), K(Key::Enter), K(Key::F1), K(Key::Escape), K(Key::Escape), K(Key::F10)},
-        "Russian");
-    const standin::Canvas& menu = console.SeenAt(2);
-    EXPECT_TRUE(Shows(menu, "═ Метки концов строк ═")) << Picture(menu);
-    EXPECT_TRUE(Shows(menu, "Показать метки")) << Picture(menu);
-    const standin::Canvas& help = console.SeenAt(3);
-    // The topic's title highlighted glyph by glyph, its text plain.
-    int row = 0, column = 0;
-    ASSERT_TRUE(terminal_test::Find(help, "║ Метки концов строк", row, column)) << Picture(help);
-    for (int i = 2; i < 2 + 18; ++i) {
-        EXPECT_EQ(help.At(row, column + i).attribute, standin::kHelpHighlight) << i;
-    }
-    ASSERT_TRUE(terminal_test::Find(help, "При каждой перерисовке", row, column)) << Picture(help);
-    EXPECT_EQ(help.At(row, column).attribute, standin::kHelpText);
+    Run(terminal_test::HelpInTheMenu(), "Russian");
+    terminal_test::ExpectRussianMenuAndHelp(console);
     Host().Exit();
 }
 

@@ -3,8 +3,6 @@
 // libraries it must refuse.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "PluginLibrary.hpp"
 #include "Program.hpp"
 #include "TerminalSupport.hpp"
@@ -12,15 +10,9 @@
 
 namespace {
 
-using standin::RunProgram;
-
-const char kSample[] = "alpha\nbeta  \n\tx\n\nend";
-const char kMarked[] = "alpha#\nbeta  #\n        x#\n#\nend#\n";
-const char kUnmarked[] = "alpha\nbeta\n        x\n\nend\n";
-
-std::string LibraryFile(const std::string& name) {
-    return hostsim::ExecutableFolder() + name + hostsim::PluginFileName().substr(10);
-}
+using terminal_test::kMarked;
+using terminal_test::kUnmarked;
+using terminal_test::LibraryFile;
 
 class UnicodeProgramTest : public ::testing::Test {
   protected:
@@ -28,14 +20,10 @@ class UnicodeProgramTest : public ::testing::Test {
     int Run(std::vector<std::string> args,
             const std::string& plugin = testing_unicode::UnicodePluginPath()) {
         args.insert(args.begin(), {"--render=plain", "--plugin", plugin, "--settings", Store()});
-        folder.Write("sample.txt", kSample);
-        args.push_back(folder.Path("sample.txt"));
-        std::ostringstream output;
-        std::ostringstream errors;
-        const int status = RunProgram(args, output, errors, standin::Terminal{});
-        out = output.str();
-        err = errors.str();
-        return status;
+        const terminal_test::ProgramRun run = terminal_test::RunOnSample(std::move(args), folder);
+        out = run.out;
+        err = run.err;
+        return run.status;
     }
     std::string Store() const { return folder.Path("store.txt"); }
     std::string Stored() const {

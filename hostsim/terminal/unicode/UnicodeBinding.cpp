@@ -47,31 +47,8 @@ std::string AnswerText(const hostsim::MacroAnswer& answer) {
 HostBinding BindingOf(hostsim::UnicodeHost& host) {
     HostBinding binding = CommonBinding(host);
     binding.files = hostsim::FileDialect::Unicode;
-    // The host lists a plugin in the editor's menu only with PF_EDITOR.
-    auto entries = [&host](bool config) {
-        const hostsim::DescribedPlugin described = host.Describe();
-        if (!config && (described.info.Flags & unicode::PF_EDITOR) == 0) {
-            return std::vector<std::string>{};
-        }
-        return config ? described.pluginConfig.strings : described.pluginMenu.strings;
-    };
-    binding.menuEntries = [entries] { return entries(false); };
-    binding.openMenuEntry = [&host](int item) { host.OpenFromMenu(item); };
-    binding.configEntries = [entries] { return entries(true); };
-    binding.configure = [&host](int item) { host.Configure(item); };
-    binding.route = [&host](EditorApp* app) {
-        if (app == nullptr) return Unroute(host);
-        host.OnMenu([app](const hostsim::UnicodeMenuCall& call) {
-            return app->ShowMenu(MenuBox::FromCall(call), call.helpTopic);
-        });
-        host.OnDialog(
-            [app](const hostsim::UnicodeDialogCall& call, std::vector<std::string>& texts) {
-                DialogBox box(LayoutOf(call));
-                const int result = app->ShowDialog(box, call.helpTopic);
-                if (result >= 0) box.WriteBack(texts);
-                return result;
-            });
-    };
+    ListInMenus(binding, host, unicode::PF_EDITOR);
+    binding.route = [&host](EditorApp* app) { RouteToBoxes(host, app); };
     return binding;
 }
 
