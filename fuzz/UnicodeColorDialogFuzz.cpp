@@ -55,10 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.OnWideDialog(
         [&](const hostsim::UnicodeDialogCall& call, std::vector<std::u16string>& texts) {
             ++dialogs;
-            fuzzing::Expect(texts.size() == 6,
-                            "the dialog has " + std::to_string(texts.size()) + " items");
-            fuzzing::Expect(call.items[kField].data == std::to_string(before),
-                            "the field shows " + call.items[kField].data);
+            fuzzing::Expect(texts.size() == 6, "the dialog has ", texts.size(), " items");
+            fuzzing::Expect(call.items[kField].data == std::to_string(before), "the field shows ",
+                            call.items[kField].data);
             texts[kField] = typed;
             return kAccept;
         });
@@ -67,13 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.OnWideDialog(nullptr);
 
     fuzzing::Expect(handle == nullptr, "the menu answered a panel");
-    fuzzing::Expect(menus == 2 && dialogs == 1,
-                    "menus " + std::to_string(menus) + ", dialogs " + std::to_string(dialogs));
+    fuzzing::Expect(menus == 2 && dialogs == 1, "menus ", menus, ", dialogs ", dialogs);
     fuzzing::Expect(host.OpenDialogs() == 0, "a dialog is still open");
     fuzzing::Expect(host.Settings().OpenHandles() == 0, "a settings handle is still open");
     const std::uint64_t stored = fuzzing::StoredNumber("Color", 1, 15);
-    fuzzing::Expect(stored == std::uint64_t(expected),
-                    "color " + std::to_string(stored) + ", expected " + std::to_string(expected));
+    fuzzing::Expect(stored == std::uint64_t(expected), "color ", stored, ", expected ", expected);
     fuzzing::ExpectUnicodeMarks(true, expected);
     host.Exit();
     return 0;

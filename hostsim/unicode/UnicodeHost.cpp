@@ -367,7 +367,8 @@ const unicode::WideChar* HOSTAPI UnicodeHost::ServeGetMsg(const unicode::Uuid* p
         host.Problem((host.messageFile_.empty() ? "messages" : host.messageFile_) +
                      ": no message " + std::to_string(number));
     }
-    call.text = ToUtf8(text);
+    // Only a kept call needs the text; messages may be long, and fuzzing serves many.
+    if (host.recording_) call.text = ToUtf8(text);
     host.Note(call);
     return text;
 }
