@@ -2,7 +2,12 @@
 // answers that play the user in tests.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <deque>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,82 @@ struct DialogAnswer {
 };
 DialogAnswer Typing(std::string typed, int closeWith);
 DialogAnswer Closing(int closeWith);
+
+// A wide host's field fitted to its mask's width, as the host keeps it.
+template <typename Text>
+Text FitToMask(Text text, const Text& mask) {
+    text.resize(mask.size(), ' ');
+    return text;
+}
+
+// Types a scripted answer into the first edit field of a wide host's dialog,
+// through its mask (items with .record.Type, .hasMask and a UTF-8 .mask).
+template <typename DialogCall>
+int TypeAnswer(const DialogAnswer& answer, const DialogCall& call, std::vector<std::string>& texts,
+               int fixEdit, int edit) {
+    if (!answer.types) return answer.closeWith;
+    for (std::size_t i = 0; i < call.items.size(); ++i) {
+        const auto& item = call.items[i];
+        if (item.record.Type != fixEdit && item.record.Type != edit) continue;
+        texts[i] = item.hasMask ? ApplyUnicodeMask(item.mask, answer.typed) : answer.typed;
+        break;
+    }
+    return answer.closeWith;
+}
+
+// Asks the handler of the host's own units if set, else the UTF-8 one, with
+// the dialog's texts; gives the handler's answer (-1 with neither) and the
+// texts as the user left them.
+template <typename Call, typename Units, typename WideHandler, typename Handler,
+          typename ToUtf8Text, typename FromUtf8Text>
+int AskDialogHandler(const WideHandler& wide, const Handler& handler, const Call& call,
+                     std::vector<Units>& texts, ToUtf8Text toUtf8, FromUtf8Text fromUtf8) {
+    if (wide) return wide(call, texts);
+    if (!handler) return -1;
+    std::vector<std::string> utf8;
+    for (const Units& text : texts) utf8.push_back(toUtf8(text));
+    const int result = handler(call, utf8);
+    for (std::size_t i = 0; i < texts.size() && i < utf8.size(); ++i) texts[i] = fromUtf8(utf8[i]);
+    return result;
+}
+
+// The dialogs a wide host has made and not freed; a dialog's address is its handle.
+template <typename Dialog>
+class OpenDialogList {
+  public:
+    void* Add(Dialog dialog) {
+        dialogs_.push_back(std::move(dialog));
+        return &dialogs_.back();
+    }
+    Dialog* Find(const void* handle) {
+        for (Dialog& dialog : dialogs_) {
+            if (&dialog == handle) return &dialog;
+        }
+        return nullptr;
+    }
+    // False for a handle the host never gave.
+    bool Free(const void* handle) {
+        const std::size_t before = dialogs_.size();
+        dialogs_.remove_if([&](const Dialog& dialog) { return &dialog == handle; });
+        return before != dialogs_.size();
+    }
+    std::size_t Count() const { return dialogs_.size(); }
+
+  private:
+    std::list<Dialog> dialogs_;
+};
+
+// Calls an entry point with the first `size` bytes of the host's record in a
+// block of exactly that size, freed when it returns: the host's record is a
+// local of its caller, so a plugin that keeps its address, or reads past
+// StructSize, reads memory it does not own.
+template <typename Record, typename Entry>
+void PassRecord(const Record& record, std::size_t size, Entry entry) {
+    size = std::min(size, sizeof record);
+    auto copy = std::make_unique<unsigned char[]>(size > 0 ? size : 1);
+    std::memcpy(copy.get(), &record, size);
+    entry(reinterpret_cast<const Record*>(copy.get()));
+}
 
 // Answers in order; once they run out, every menu or dialog is left with Esc.
 class AnswerScript {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 
 #include "Utf.hpp"
 
@@ -12,12 +13,32 @@ namespace hostsim {
 namespace {
 const char* const kEol = "\n";
 const char* const kNoEol = "";
+
+// A UTF-8 text in the units of a line's string.
+template <typename Units>
+Units UnitsOf(const std::string& utf8);
+template <>
+std::string UnitsOf<std::string>(const std::string& utf8) {
+    return utf8;
+}
+template <>
+std::u16string UnitsOf<std::u16string>(const std::string& utf8) {
+    return ToUtf16(utf8);
+}
+template <>
+std::u32string UnitsOf<std::u32string>(const std::string& utf8) {
+    return ToUtf32(utf8);
+}
+const std::string& TextOf(const std::string& bytes) { return bytes; }
+std::string TextOf(const std::u16string& units) { return ToUtf8(units); }
+std::string TextOf(const std::u32string& points) { return ToUtf8(points); }
 }  // namespace
 
 bool ColorRange::operator==(const ColorRange& other) const {
     return start == other.start && end == other.end && color == other.color &&
            flags == other.flags && std::memcmp(&farColor, &other.farColor, sizeof farColor) == 0 &&
-           unicode::SameUuid(owner, other.owner) && priority == other.priority;
+           unicode::SameUuid(owner, other.owner) && priority == other.priority &&
+           attributes == other.attributes && tab1 == other.tab1;
 }
 
 Editor::Editor(int id, std::string fileName, std::vector<std::string> lines, int width, int height,
@@ -36,11 +57,33 @@ Editor::TextLine Editor::MakeLine(std::string text) const {
 
 void Editor::Rewide(TextLine& line) const {
     if (units_ == TextUnits::Utf16) line.wide = ToUtf16(line.text);
+    if (units_ == TextUnits::Utf32) line.points = ToUtf32(line.text);
 }
 
 int Editor::Length(int line) const {
     const TextLine& target = lines_.at(line);
-    return static_cast<int>(units_ == TextUnits::Utf16 ? target.wide.size() : target.text.size());
+    switch (units_) {
+        case TextUnits::Utf16:
+            return static_cast<int>(target.wide.size());
+        case TextUnits::Utf32:
+            return static_cast<int>(target.points.size());
+        default:
+            return static_cast<int>(target.text.size());
+    }
+}
+
+template <typename Edit>
+void Editor::EditUnits(TextLine& line, Edit edit) {
+    if (units_ == TextUnits::Utf16) {
+        edit(line.wide);
+        line.text = ToUtf8(line.wide);
+    } else if (units_ == TextUnits::Utf32) {
+        edit(line.points);
+        line.text = ToUtf8(line.points);
+    } else {
+        edit(line.text);
+    }
+    changed_ = true;
 }
 
 int Editor::TotalRanges() const {
@@ -85,45 +128,35 @@ void Editor::SetWideLine(int line, std::u16string text) {
     changed_ = true;
 }
 
-void Editor::Insert(int line, int pos, const std::string& text) {
+void Editor::SetUtf32Line(int line, std::u32string text) {
     TextLine& target = lines_.at(line);
-    if (units_ == TextUnits::Utf16) {
-        if (pos > int(target.wide.size())) target.wide.resize(pos, u' ');
-        target.wide.insert(pos, ToUtf16(text));
-        target.text = ToUtf8(target.wide);
-    } else {
-        if (pos > int(target.text.size())) target.text.resize(pos, ' ');
-        target.text.insert(pos, text);
-    }
+    target.text = ToUtf8(text);
+    target.points = std::move(text);
     changed_ = true;
+}
+
+void Editor::Insert(int line, int pos, const std::string& text) {
+    EditUnits(lines_.at(line), [&](auto& units) {
+        using Units = std::decay_t<decltype(units)>;
+        if (pos > int(units.size())) units.resize(pos, ' ');
+        units.insert(pos, UnitsOf<Units>(text));
+    });
 }
 
 void Editor::Erase(int line, int pos, int count) {
-    TextLine& target = lines_.at(line);
-    if (units_ == TextUnits::Utf16) {
-        if (pos < int(target.wide.size())) target.wide.erase(pos, count);
-        target.text = ToUtf8(target.wide);
-    } else if (pos < int(target.text.size())) {
-        target.text.erase(pos, count);
-    }
-    changed_ = true;
+    EditUnits(lines_.at(line), [&](auto& units) {
+        if (pos < int(units.size())) units.erase(pos, count);
+    });
 }
 
 void Editor::SplitLine(int line, int pos) {
-    TextLine& target = lines_.at(line);
     std::string rest;
-    if (units_ == TextUnits::Utf16) {
-        if (pos < int(target.wide.size())) {
-            rest = ToUtf8(target.wide.substr(pos));
-            target.wide.erase(pos);
-            target.text = ToUtf8(target.wide);
-        }
-    } else if (pos < int(target.text.size())) {
-        rest = target.text.substr(pos);
-        target.text.erase(pos);
-    }
+    EditUnits(lines_.at(line), [&](auto& units) {
+        if (pos >= int(units.size())) return;
+        rest = TextOf(units.substr(pos));
+        units.erase(pos);
+    });
     lines_.insert(lines_.begin() + line + 1, MakeLine(std::move(rest)));
-    changed_ = true;
 }
 
 void Editor::JoinWithNext(int line) {
@@ -153,29 +186,38 @@ void Editor::ForEachUnit(int line, Visit visit) const {
     const TextLine& target = lines_.at(line);
     if (units_ == TextUnits::Utf16) {
         for (std::size_t i = 0; i < target.wide.size(); ++i) {
-            if (!visit(target.wide[i], i > 0 ? target.wide[i - 1] : char16_t(0))) return;
+            if (!visit(char32_t(target.wide[i]), i > 0 ? char32_t(target.wide[i - 1]) : 0)) return;
+        }
+    } else if (units_ == TextUnits::Utf32) {
+        for (char32_t point : target.points) {
+            if (!visit(point, char32_t(0))) return;
         }
     } else {
         for (char ch : target.text) {
-            if (!visit(static_cast<char16_t>(static_cast<unsigned char>(ch)), char16_t(0))) return;
+            if (!visit(static_cast<char32_t>(static_cast<unsigned char>(ch)), char32_t(0))) return;
         }
     }
 }
 
-int Editor::ColumnAfterUnit(char16_t unit, char16_t previous, int column) const {
+bool Editor::PairSecondHalf(char32_t unit, char32_t previous) const {
+    return units_ == TextUnits::Utf16 && IsLowSurrogate(char16_t(unit)) &&
+           IsHighSurrogate(char16_t(previous));
+}
+
+int Editor::ColumnAfterUnit(char32_t unit, char32_t previous, int column) const {
     // The pair is one character on the screen: its second half takes no cell.
-    if (IsLowSurrogate(unit) && IsHighSurrogate(previous)) return column;
-    return unit == u'\t' ? (column / tabSize_ + 1) * tabSize_ : column + 1;
+    if (PairSecondHalf(unit, previous)) return column;
+    return unit == U'\t' ? (column / tabSize_ + 1) * tabSize_ : column + 1;
 }
 
 int Editor::ColumnOf(int line, int pos) const {
     int column = 0;
     int index = 0;
     bool insidePair = false;
-    ForEachUnit(line, [&](char16_t unit, char16_t previous) {
+    ForEachUnit(line, [&](char32_t unit, char32_t previous) {
         if (index >= pos) {
             // The second half of a pair stands in its pair's cell.
-            insidePair = IsLowSurrogate(unit) && IsHighSurrogate(previous);
+            insidePair = PairSecondHalf(unit, previous);
             return false;
         }
         column = ColumnAfterUnit(unit, previous, column);
@@ -189,7 +231,7 @@ int Editor::PositionAtColumn(int line, int column) const {
     int at = 0;
     int index = 0;
     int found = -1;
-    ForEachUnit(line, [&](char16_t unit, char16_t previous) {
+    ForEachUnit(line, [&](char32_t unit, char32_t previous) {
         int next = ColumnAfterUnit(unit, previous, at);
         if (column < next) {
             found = index;
@@ -259,17 +301,22 @@ int Editor::AddColor(const EditorColor& color) {
     if (line < 0) return 0;
     std::vector<ColorRange>& ranges = lines_[line].ranges;
     if (color.Color == 0) {
-        if (faults.ignoreRemovals) return 1;
-        ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
-                                    [&](const ColorRange& range) {
-                                        return color.StartPos == -1 ||
-                                               range.start == color.StartPos;
-                                    }),
-                     ranges.end());
+        RemoveRangesStartingAt(line, color.StartPos);
         return 1;
     }
     ranges.push_back({color.StartPos, color.EndPos, color.Color});
     return 1;
+}
+
+int Editor::RemoveRangesStartingAt(int line, int start) {
+    if (faults.ignoreRemovals) return 0;
+    std::vector<ColorRange>& ranges = lines_.at(line).ranges;
+    const std::size_t before = ranges.size();
+    ranges.erase(std::remove_if(
+                     ranges.begin(), ranges.end(),
+                     [&](const ColorRange& range) { return start == -1 || range.start == start; }),
+                 ranges.end());
+    return static_cast<int>(before - ranges.size());
 }
 
 int Editor::GetColor(EditorColor& color) const {

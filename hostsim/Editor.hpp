@@ -1,6 +1,7 @@
 // The host's editor as plugins see it: lines, a window onto them, a cursor, and
-// the color ranges plugins have added. One model for both personalities: the
-// 1.x host counts positions in bytes, the Unicode host in UTF-16 code units.
+// the color ranges plugins have added. One model for every personality: the
+// 1.x host counts positions in bytes, the Unicode host in UTF-16 code units,
+// far2l in UTF-32 code points.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,22 @@ namespace hostsim {
 struct ColorRange {
     int start;
     int end;
-    int color;  // 1.x host: attribute in the low byte, flags above; 0 for the Unicode host
+    int color;  // 1.x host: attribute in the low byte, flags above; far2l: the attribute's
+                // low 16 bits; 0 for the Unicode host
     // The Unicode host's range.
     std::uint64_t flags = 0;
     unicode::FarColor farColor{};
     unicode::Uuid owner{};
     std::uint32_t priority = 0;
+    // far2l's range: the cell's whole 64-bit attribute, 24-bit colors above
+    // the low 16 bits, and whether it was added with ECF_TAB1.
+    std::uint64_t attributes = 0;
+    bool tab1 = false;
     bool operator==(const ColorRange& other) const;
 };
 
 // How positions are counted: what a character of a line is.
-enum class TextUnits { Bytes, Utf16 };
+enum class TextUnits { Bytes, Utf16, Utf32 };
 
 // Ways a host can fall short, for tests of how the plugin copes.
 struct EditorFaults {
@@ -48,6 +54,8 @@ class Editor {
     const std::string& Line(int line) const { return lines_.at(line).text; }
     // The line as the Unicode host serves it.
     const std::u16string& WideLine(int line) const { return lines_.at(line).wide; }
+    // The line as far2l serves it.
+    const std::u32string& Utf32Line(int line) const { return lines_.at(line).points; }
     // The line's length in positions.
     int Length(int line) const;
     const std::vector<ColorRange>& Ranges(int line) const { return lines_.at(line).ranges; }
@@ -74,6 +82,8 @@ class Editor {
     void SetLine(int line, std::string text);
     // For the Unicode host: any UTF-16, lone surrogates too.
     void SetWideLine(int line, std::u16string text);
+    // For far2l: any 32-bit values, invalid code points too.
+    void SetUtf32Line(int line, std::u32string text);
     void Insert(int line, int pos, const std::string& text);
     void Erase(int line, int pos, int count);
     void SplitLine(int line, int pos);
@@ -82,8 +92,12 @@ class Editor {
     void InsertLine(int line, std::string text);
     void DeleteLine(int line);
 
-    // Ranges other plugins might have left.
+    // Ranges other plugins might have left; far2l's ECTL_ADDCOLOR too, which
+    // appends without looking at what the line holds.
     void AddRange(int line, ColorRange range) { lines_.at(line).ranges.push_back(range); }
+    // Every range of the line starting at `start`, whoever added it; all of
+    // them for -1. Gives how many went.
+    int RemoveRangesStartingAt(int line, int start);
 
     // Screen column of a position, tabs expanded; positions past the end take
     // one column each, and the second half of a surrogate pair none.
@@ -118,16 +132,22 @@ class Editor {
   private:
     struct TextLine {
         std::string text;
-        std::u16string wide;  // kept for the Unicode host only
+        std::u16string wide;    // kept for the Unicode host only
+        std::u32string points;  // kept for far2l only
         std::vector<ColorRange> ranges;
         bool autoDeletePending = false;
     };
     TextLine MakeLine(std::string text) const;
     void Rewide(TextLine& line) const;
-    // The line as positions: bytes, or UTF-16 code units as char16_t.
+    // The line as positions: bytes, UTF-16 code units or code points.
     template <typename Visit>
     void ForEachUnit(int line, Visit visit) const;
-    int ColumnAfterUnit(char16_t unit, char16_t previous, int column) const;
+    // Edits the line's units, whichever string holds them, and its text after.
+    template <typename Edit>
+    void EditUnits(TextLine& line, Edit edit);
+    // The second half of a surrogate pair, which takes no cell of its own.
+    bool PairSecondHalf(char32_t unit, char32_t previous) const;
+    int ColumnAfterUnit(char32_t unit, char32_t previous, int column) const;
     void KeepCursorInside();
 
     int id_;

@@ -141,7 +141,7 @@ void RenderParagraph(const std::string& source, std::size_t indent, int width,
 bool ParseHelpText(const std::string& text, const std::string& name, HelpFile& out,
                    HelpFileError& error, FileDialect dialect) {
     const std::vector<std::string> lines =
-        SplitLines(dialect == FileDialect::Unicode ? DecodeUnicodeFile(text) : text);
+        SplitLines(ReadsUnicode(dialect) ? DecodeUnicodeFile(text, dialect) : text);
     LanguageLine header;
     if (!FindLanguageLine(lines, name, header, error)) return false;
 

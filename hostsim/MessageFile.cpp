@@ -38,7 +38,7 @@ constexpr std::size_t kAnsiEscapes = 4;
 bool DecodeMessage(const std::string& line, std::string& message, std::string& what,
                    FileDialect dialect) {
     const std::string text = TrimTrailingBlanks(line);
-    const bool unicode = dialect == FileDialect::Unicode;
+    const bool unicode = dialect == FileDialect::Unicode;  // far2l knows the 1.x escapes alone
     const auto escapesEnd = std::begin(kEscapes) + (unicode ? std::size(kEscapes) : kAnsiEscapes);
     message.clear();
     for (std::size_t i = 1; i < text.size(); ++i) {
@@ -147,9 +147,31 @@ bool FindLanguageLine(const std::vector<std::string>& lines, const std::string& 
     return true;
 }
 
-std::string DecodeUnicodeFile(const std::string& bytes) {
-    auto startsWith = [&](const char* mark) { return bytes.rfind(mark, 0) == 0; };
+namespace {
+
+std::string DecodeUtf32(const std::string& bytes, bool little) {
+    std::u32string points;
+    for (std::size_t i = 4; i + 3 < bytes.size(); i += 4) {
+        char32_t point = 0;
+        for (int k = 0; k < 4; ++k) {
+            const unsigned char byte = bytes[i + (little ? 3 - k : k)];
+            point = point << 8 | byte;
+        }
+        points += point;
+    }
+    return ToUtf8(points);
+}
+
+}  // namespace
+
+std::string DecodeUnicodeFile(const std::string& bytes, FileDialect dialect) {
+    auto startsWith = [&](const std::string& mark) { return bytes.rfind(mark, 0) == 0; };
     if (startsWith("\xEF\xBB\xBF")) return bytes.substr(3);
+    // A UTF-32 mark begins as a UTF-16 one does: look for it first.
+    if (dialect == FileDialect::Far2l) {
+        if (startsWith(std::string("\xFF\xFE\0\0", 4))) return DecodeUtf32(bytes, true);
+        if (startsWith(std::string("\0\0\xFE\xFF", 4))) return DecodeUtf32(bytes, false);
+    }
     const bool little = startsWith("\xFF\xFE");
     if (!little && !startsWith("\xFE\xFF")) return bytes;
     std::u16string units;
@@ -162,8 +184,9 @@ std::string DecodeUnicodeFile(const std::string& bytes) {
 
 bool ParseMessageText(const std::string& raw, const std::string& name, MessageFile& out,
                       MessageFileError& error, FileDialect dialect) {
-    const bool unicode = dialect == FileDialect::Unicode;
-    const std::vector<std::string> lines = SplitLines(unicode ? DecodeUnicodeFile(raw) : raw);
+    const bool unicode = ReadsUnicode(dialect);
+    const std::vector<std::string> lines =
+        SplitLines(unicode ? DecodeUnicodeFile(raw, dialect) : raw);
     LanguageLine header;
     if (!FindLanguageLine(lines, name, header, error)) return false;
 
@@ -232,7 +255,7 @@ bool FindLanguageFile(const std::string& folder, const std::string& extension,
         LanguageLine header;
         MessageFileError ignored;
         if (!ReadWholeFile(candidate, text)) continue;
-        if (dialect == FileDialect::Unicode) text = DecodeUnicodeFile(text);
+        if (ReadsUnicode(dialect)) text = DecodeUnicodeFile(text, dialect);
         if (!FindLanguageLine(SplitLines(text), candidate, header, ignored)) continue;
         last = candidate;
         if (EqualIgnoringCase(header.language, language)) {

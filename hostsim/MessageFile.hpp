@@ -12,11 +12,16 @@ namespace hostsim {
 // host reads UTF-8, or UTF-16 after its byte order mark, drops a UTF-8 mark,
 // takes a message line after leading blanks, knows \r and \b besides and ""
 // for a quote, and falls back to the last file read when neither the language
-// asked for nor English is there.
-enum class FileDialect { Ansi, Unicode };
+// asked for nor English is there. far2l reads UTF-8, or UTF-16 or UTF-32 after
+// its byte order mark, drops a UTF-8 mark, takes a message line after leading
+// blanks, and knows the 1.x host's escapes alone.
+enum class FileDialect { Ansi, Unicode, Far2l };
 
-// A Unicode host's file as UTF-8: its byte order mark resolved.
-std::string DecodeUnicodeFile(const std::string& bytes);
+// A wide host's file as UTF-8: its byte order mark resolved; far2l knows the
+// UTF-32 marks besides.
+std::string DecodeUnicodeFile(const std::string& bytes, FileDialect dialect = FileDialect::Unicode);
+// Whether the host reads the file as Unicode text rather than bytes.
+inline bool ReadsUnicode(FileDialect dialect) { return dialect != FileDialect::Ansi; }
 
 struct MessageFile {
     std::string language;        // "English"

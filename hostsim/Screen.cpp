@@ -74,6 +74,7 @@ std::uint8_t AttributeOf(const unicode::FarColor& color, std::uint8_t under) {
 Screen Render(const Editor& editor) {
     Screen screen(editor.Width(), editor.Height());
     const bool wide = editor.Units() == TextUnits::Utf16;
+    const bool points = editor.Units() == TextUnits::Utf32;
     const int left = editor.LeftPos();
     const int right = left + screen.Width();  // the first column past the window
     for (int row = 0; row < screen.Height(); ++row) {
@@ -81,13 +82,16 @@ Screen Render(const Editor& editor) {
         if (line >= editor.LineCount()) break;
         const std::string& bytes = editor.Line(line);
         const std::u16string& units = editor.WideLine(line);
+        const std::u32string& codes = editor.Utf32Line(line);
         const std::size_t length = static_cast<std::size_t>(editor.Length(line));
         // One pass up to the right edge: a very long line costs no more than
         // the part of it left of the window.
         int column = 0;
         for (std::size_t pos = 0; pos < length && column < right; ++pos) {
             char32_t glyph;
-            if (!wide) {
+            if (points) {
+                glyph = IsCodePoint(codes[pos]) ? codes[pos] : 0xFFFD;
+            } else if (!wide) {
                 glyph = static_cast<unsigned char>(bytes[pos]);
             } else if (IsHighSurrogate(units[pos]) && pos + 1 < length &&
                        IsLowSurrogate(units[pos + 1])) {
@@ -101,7 +105,9 @@ Screen Render(const Editor& editor) {
             }
             const bool tab = glyph == U'\t';
             int next = tab ? (column / editor.TabSize() + 1) * editor.TabSize() : column + 1;
-            char ch = tab ? ' ' : wide ? (glyph < 0x80 ? char(glyph) : '?') : bytes[pos];
+            char ch = tab                ? ' '
+                      : (wide || points) ? (glyph < 0x80 ? char(glyph) : '?')
+                                         : bytes[pos];
             for (int at = std::max(column, left); at < std::min(next, right); ++at) {
                 screen.At(row, at - left).ch = ch;
                 screen.At(row, at - left).glyph = tab ? U' ' : glyph;

@@ -56,7 +56,9 @@ std::uint8_t AttributeOf(const unicode::FarColor& color, std::uint8_t under);
 // column, ranges over the text in the order the line keeps them, a range at
 // the line's length in the cell after its last character. In UTF-16 units a
 // surrogate pair is one cell showing its character, and a lone surrogate one
-// cell showing U+FFFD; every character takes one cell, wide ones too.
+// cell showing U+FFFD; in UTF-32 no code point shows as U+FFFD. Every character
+// takes one cell, wide ones too. far2l's ranges paint their low 16 bits'
+// attribute, as a terminal without true color shows them.
 Screen Render(const Editor& editor);
 
 }  // namespace hostsim

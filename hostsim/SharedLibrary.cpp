@@ -8,17 +8,18 @@
 
 namespace hostsim {
 
-bool SharedLibrary::Open(const std::string& path) {
+bool SharedLibrary::Open(const std::string& path, Binding binding) {
     Close();
     path_ = path;
 #ifdef _WIN32
+    (void)binding;
     handle_ = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
     if (handle_ == nullptr) {
         error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
 #else
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(path.c_str(), (binding == Binding::Lazy ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* reason = dlerror();
         error_ = "cannot load " + path + (reason ? std::string(": ") + reason : std::string());
@@ -51,8 +52,11 @@ void* SharedLibrary::Find(const char* name) const {
 PluginInterface InterfaceOf(const SharedLibrary& library) {
     const bool unicode = library.Find("GetGlobalInfoW") != nullptr;
     const bool ansi = library.Find("SetStartupInfo") != nullptr;
-    if (unicode && ansi) return PluginInterface::Both;
+    const bool far2l = !unicode && library.Find("SetStartupInfoW") != nullptr &&
+                       library.Find("OpenPluginW") != nullptr;
+    if (int(unicode) + int(ansi) + int(far2l) > 1) return PluginInterface::Both;
     if (unicode) return PluginInterface::Unicode;
+    if (far2l) return PluginInterface::Far2l;
     return ansi ? PluginInterface::Ansi : PluginInterface::None;
 }
 

@@ -1,5 +1,5 @@
 // A shared library opened by file name, its symbols looked up by exact name:
-// what both personalities' loaders share.
+// what every personality's loader shares.
 #pragma once
 
 #include <string>
@@ -13,8 +13,10 @@ class SharedLibrary {
     SharedLibrary& operator=(const SharedLibrary&) = delete;
     ~SharedLibrary() { Close(); }
 
-    // False, with Error() saying why, if the file cannot be loaded.
-    bool Open(const std::string& path);
+    // False, with Error() saying why, if the file cannot be loaded. far2l
+    // binds a plugin's symbols lazily; the others' loaders bind at once.
+    enum class Binding { Now, Lazy };
+    bool Open(const std::string& path, Binding binding = Binding::Now);
     void Close();
     bool IsOpen() const { return handle_ != nullptr; }
     void* Find(const char* name) const;
@@ -27,9 +29,11 @@ class SharedLibrary {
     std::string path_;
 };
 
-// The plugin interfaces a library offers, told by its exports as the host tells
-// them: GetGlobalInfoW for the Unicode one, SetStartupInfo for the 1.x one.
-enum class PluginInterface { None, Ansi, Unicode, Both };
+// The plugin interfaces a library offers, told by its exports as the hosts tell
+// them: GetGlobalInfoW for the Unicode one, SetStartupInfo for the 1.x one,
+// SetStartupInfoW and OpenPluginW without GetGlobalInfoW for far2l's. Both:
+// more than one of them.
+enum class PluginInterface { None, Ansi, Unicode, Far2l, Both };
 PluginInterface InterfaceOf(const SharedLibrary& library);
 
 }  // namespace hostsim

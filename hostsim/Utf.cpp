@@ -101,6 +101,16 @@ std::string ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+bool IsCodePoint(char32_t value) {
+    return value <= 0x10FFFF && (value < 0xD800 || value >= 0xE000);
+}
+
+std::string ToUtf8(const std::u32string& utf32) {
+    std::string out;
+    for (char32_t code : utf32) out += ToUtf8(IsCodePoint(code) ? code : kReplacement);
+    return out;
+}
+
 std::string ToUtf8(const char16_t* text) {
     return text == nullptr ? std::string() : ToUtf8(std::u16string_view(text));
 }

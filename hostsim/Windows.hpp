@@ -25,6 +25,8 @@ class Windows {
     Editor* Find(long long editorId);
     void Activate(int editorId);
     void Close(int editorId);
+    // An id no window has had, for an editor kept elsewhere (a dialog's).
+    int TakeId() { return nextId_++; }
 
   private:
     TextUnits units_;

@@ -52,7 +52,7 @@ void HelpBox::Draw(Canvas& canvas) {
         const std::vector<bool>& marks = highlighted_[index];
         // A UTF-8 line's highlight is marked at each byte; its first one counts.
         std::vector<std::size_t> starts;
-        const std::u32string glyphs = dialect_ == hostsim::FileDialect::Unicode
+        const std::u32string glyphs = hostsim::ReadsUnicode(dialect_)
                                           ? DecodeUtf8(line, &starts)
                                           : DecodeUtf8(BytesAsUtf8(line));
         for (int i = 0; i < static_cast<int>(glyphs.size()) && i < inner; ++i) {

@@ -52,12 +52,6 @@ MenuEntries EntriesOf(const unicode::PluginMenuItem& item) {
 
 bool AllBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// The field's text fitted to its mask's width, as the host keeps it.
-std::u16string FitToMask(std::u16string text, const std::u16string& mask) {
-    text.resize(mask.size(), u' ');
-    return text;
-}
-
 // A call as recorded, with the plugin's id where it gave one.
 UnicodeCall CallFor(Service service, const unicode::Uuid* pluginId) {
     UnicodeCall call;
@@ -133,6 +127,7 @@ bool UnicodeHost::Load(const std::string& path) {
     if (kind == PluginInterface::Ansi) {
         return Refuse(path + ": a 1.x plugin: no GetGlobalInfoW");
     }
+    if (kind == PluginInterface::Far2l) return Refuse(path + ": a far2l plugin: no GetGlobalInfoW");
     if (entries_.SetStartupInfoW == nullptr) return Refuse(path + ": lacks SetStartupInfoW");
     if (!CheckIdentity()) return false;
 
@@ -202,22 +197,13 @@ void UnicodeHost::AfterEntry(const char* entry) {
     if (settings_.OpenHandles() > 0) {
         Problem(std::string("a settings handle is still open after ") + entry);
     }
-    if (!dialogs_.empty()) Problem(std::string("a dialog is still open after ") + entry);
+    if (dialogs_.Count() > 0) Problem(std::string("a dialog is still open after ") + entry);
 }
 
 AnswerScript& UnicodeHost::Script() {
     menuHandler_ = [this](const UnicodeMenuCall&) { return script_.AnswerMenu(); };
     dialogHandler_ = [this](const UnicodeDialogCall& call, std::vector<std::string>& texts) {
-        DialogAnswer answer = script_.NextDialog();
-        if (!answer.types) return answer.closeWith;
-        for (std::size_t i = 0; i < call.items.size(); ++i) {
-            const int type = call.items[i].record.Type;
-            if (type != unicode::DI_FIXEDIT && type != unicode::DI_EDIT) continue;
-            const UnicodeDialogItem& item = call.items[i];
-            texts[i] = item.hasMask ? ApplyUnicodeMask(item.mask, answer.typed) : answer.typed;
-            break;
-        }
-        return answer.closeWith;
+        return TypeAnswer(script_.NextDialog(), call, texts, unicode::DI_FIXEDIT, unicode::DI_EDIT);
     };
     return script_;
 }
@@ -226,10 +212,7 @@ void UnicodeHost::Start() {
     if (!Loaded()) return;
     // The host's record is a local that dies when SetStartupInfoW returns:
     // a plugin that keeps its address reads freed memory.
-    auto record = std::make_unique<unsigned char[]>(startup_.StructSize);
-    std::memcpy(record.get(), &startup_, startup_.StructSize);
-    entries_.SetStartupInfoW(reinterpret_cast<const unicode::PluginStartupInfo*>(record.get()));
-    record.reset();
+    PassRecord(startup_, startup_.StructSize, entries_.SetStartupInfoW);
     started_ = true;
     AfterEntry("SetStartupInfoW");
 }
@@ -443,8 +426,7 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
         host.Problem("DialogInit without a dialog id: the host dereferences it");
         call.nullParam = true;
     } else if (items != nullptr && count > 0) {
-        host.dialogs_.push_back(std::move(dialog));
-        handle = &host.dialogs_.back();
+        handle = host.dialogs_.Add(std::move(dialog));
     }
     call.dialog = handle;
     call.result = handle == HOST_INVALID_HANDLE_VALUE ? -1 : 1;
@@ -452,26 +434,12 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
     return handle;
 }
 
-UnicodeHost::Dialog* UnicodeHost::DialogOf(void* handle) {
-    for (Dialog& dialog : dialogs_) {
-        if (&dialog == handle) return &dialog;
-    }
-    return nullptr;
-}
-
 int UnicodeHost::RunDialog(Dialog& dialog) {
     std::vector<std::u16string> units = dialog.texts;
-    int result = -1;
-    if (wideDialogHandler_) {
-        result = wideDialogHandler_(dialog.call, units);
-    } else if (dialogHandler_) {
-        std::vector<std::string> texts;
-        for (const std::u16string& text : dialog.texts) texts.push_back(ToUtf8(text));
-        result = dialogHandler_(dialog.call, texts);
-        for (std::size_t i = 0; i < units.size() && i < texts.size(); ++i) {
-            units[i] = ToUtf16(texts[i]);
-        }
-    }
+    const int result = AskDialogHandler(
+        wideDialogHandler_, dialogHandler_, dialog.call, units,
+        [](const std::u16string& text) { return ToUtf8(text); },
+        [](const std::string& text) { return ToUtf16(text); });
     for (std::size_t i = 0; i < dialog.texts.size() && i < units.size(); ++i) {
         std::u16string text = units[i];
         const int type = dialog.call.items[i].record.Type;
@@ -503,7 +471,7 @@ intptr_t HOSTAPI UnicodeHost::ServeDialogRun(void* handle) {
     UnicodeCall call;
     call.service = Service::DialogRun;
     call.dialog = handle;
-    Dialog* dialog = host.DialogOf(handle);
+    Dialog* dialog = host.dialogs_.Find(handle);
     if (dialog == nullptr) {
         host.Problem("DialogRun with a handle the host never gave");
         call.result = -1;
@@ -520,9 +488,7 @@ void HOSTAPI UnicodeHost::ServeDialogFree(void* handle) {
     UnicodeCall call;
     call.service = Service::DialogFree;
     call.dialog = handle;
-    const std::size_t before = host.dialogs_.size();
-    host.dialogs_.remove_if([&](const Dialog& dialog) { return &dialog == handle; });
-    call.result = before != host.dialogs_.size();
+    call.result = host.dialogs_.Free(handle);
     if (call.result == 0) host.Problem("DialogFree with a handle the host never gave");
     host.Note(call);
 }
@@ -536,7 +502,7 @@ intptr_t HOSTAPI UnicodeHost::ServeSendDlgMessage(void* handle, intptr_t message
     call.command = ClampToInt(message);
     call.param1 = param1;
     call.nullParam = param2 == nullptr;
-    Dialog* dialog = host.DialogOf(handle);
+    Dialog* dialog = host.dialogs_.Find(handle);
     const intptr_t result =
         dialog == nullptr ? 0 : host.DialogMessage(call, *dialog, message, param1, param2);
     call.result = result;

@@ -136,7 +136,7 @@ class UnicodeHost {
     void OnWideDialog(WideDialogHandler handler) { wideDialogHandler_ = std::move(handler); }
     // Plays the user from a script of answers instead.
     AnswerScript& Script();
-    int OpenDialogs() const { return static_cast<int>(dialogs_.size()); }
+    int OpenDialogs() const { return static_cast<int>(dialogs_.Count()); }
 
   private:
     struct Entries {
@@ -189,7 +189,6 @@ class UnicodeHost {
     intptr_t SettingsControl(UnicodeCall& call, void* handle, int command, void* param);
     intptr_t DialogMessage(UnicodeCall& call, Dialog& dialog, intptr_t message, intptr_t param1,
                            void* param2);
-    Dialog* DialogOf(void* handle);
     int RunDialog(Dialog& dialog);
     void Note(const UnicodeCall& call) {
         if (recording_) recorder_.Add(call);
@@ -214,7 +213,7 @@ class UnicodeHost {
     Windows windows_{TextUnits::Utf16};
     int redrawDepth_ = 0;
     SettingsStore settings_;
-    std::list<Dialog> dialogs_;
+    OpenDialogList<Dialog> dialogs_;
     MenuHandler menuHandler_;
     DialogHandler dialogHandler_;
     WideDialogHandler wideDialogHandler_;

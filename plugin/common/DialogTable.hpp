@@ -78,3 +78,43 @@ bool TakeColorText(const Char* text, size_t length, int* color) {
     *color = value;
     return true;
 }
+
+// The color dialog as the editions with a dialog of their own handle run it
+// (Unicode, far2l): built from the table, shown, its field read before the
+// dialog is freed. The binding is the edition's:
+//   typedef ... Char; typedef ... Item;
+//   static const Char* MessageText(int message);    never null
+//   static void FinishItem(Item&, bool defaultButton, const Char* text);
+//   static void FinishField(Item&, const Char* text);   the mask too
+//   static void* OpenDialog(Item* items);           null when it could not
+//   static int RunDialog(void* dialog);             the closing item
+//   static const Char* FieldText(void* dialog);
+//   static void FreeDialog(void* dialog);
+template <typename Binding>
+bool RunColorDialogThrough(int* color) {
+    typedef typename Binding::Char Char;
+    static const Char empty[1] = {0};
+    Char fieldText[ColorFieldLength + 1];
+    FormatDecimal(fieldText, ColorFieldLength + 1, *color);
+    typename Binding::Item items[ColorDialogItemCount];
+    for (int i = 0; i < ColorDialogItemCount; ++i) {
+        const DialogItemTemplate& from = ColorDialogTemplate[i];
+        items[i] = typename Binding::Item();
+        CopyItemShape(from, items[i]);
+        Binding::FinishItem(items[i], from.DefaultButton,
+                            from.Message == NoMessage ? empty : Binding::MessageText(from.Message));
+    }
+    Binding::FinishField(items[ColorDialogField], fieldText);
+
+    void* dialog = Binding::OpenDialog(items);
+    if (dialog == nullptr) return false;
+    bool taken = false;
+    // The items live until the dialog is freed: the text is read in between.
+    if (Binding::RunDialog(dialog) == ColorDialogAccept) {
+        const Char* text = Binding::FieldText(dialog);
+        // The field is two wide; a text without its terminator is not read past that.
+        if (text != nullptr) taken = TakeColorText(text, ColorFieldLength, color);
+    }
+    Binding::FreeDialog(dialog);
+    return taken;
+}

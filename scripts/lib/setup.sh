@@ -2,7 +2,7 @@
 
 # Debian packages the build and the tests use; name:arch where it matters.
 QUORVANTEL_PACKAGES=(
-    cmake make g++ googletest libncurses-dev tmux clang-format
+    cmake make g++ clang googletest libncurses-dev tmux clang-format
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64

@@ -1,113 +1,45 @@
 #include "Marks.hpp"
 
+#include "../../common/PersistentMarks.hpp"
 #include "../settings/Settings.hpp"
 
-static int PaintedEditors[MaxPaintedEditors];
-static int PaintedEditorCount;
-// Set once a painted window could not be remembered; stays for the load.
-static bool PaintedEditorsLost;
-
-static int FindPaintedEditor(int editorId) {
-    for (int i = 0; i < PaintedEditorCount; ++i) {
-        if (PaintedEditors[i] == editorId) return i;
-    }
-    return -1;
-}
-
-static void RememberPaintedEditor(int editorId) {
-    if (FindPaintedEditor(editorId) >= 0) return;
-    if (PaintedEditorCount == MaxPaintedEditors) {
-        PaintedEditorsLost = true;
-        return;
-    }
-    PaintedEditors[PaintedEditorCount++] = editorId;
-}
-
-static void ForgetPaintedEditor(int editorId) {
-    int at = FindPaintedEditor(editorId);
-    if (at < 0) return;
-    PaintedEditors[at] = PaintedEditors[--PaintedEditorCount];
-}
-
-// A mark is one position wide and solid: the same palette index, 1 to 15, in
-// both the background and the foreground half of the attribute. A start of -1
-// would ask the host to remove every range of the line, so it is never a mark.
-static bool IsMark(const EditorColor& range) {
-    int attribute = range.Color & 0xFF;
-    return range.StartPos >= 0 && range.StartPos == range.EndPos && attribute != 0 &&
-           attribute % 17 == 0;
-}
-
+// The 1.x host's side of the shared persistent-marks core: it reports the
+// attribute's low byte as given, and takes a range back as read.
 // The line's ranges as the host reported them, read once per line: the
 // removal of a stale mark takes every range that starts where it stood, and
 // other plugins' ranges among them are added back from here.
 static EditorColor LineRanges[MaxRangeReads];
 
-static int ReadLineRanges(int stringNumber) {
-    int count = 0;
-    while (count < MaxRangeReads) {
-        EditorColor& range = LineRanges[count];
-        range.StringNumber = stringNumber;
-        range.ColorItem = count;
-        if (StartupRecord.EditorControl(ECTL_GETCOLOR, &range) == 0) break;
-        ++count;
-    }
-    return count;
-}
+struct AnsiMarks {
+    typedef EditorColor Range;
+    static const EditorColor& Base(const EditorColor& range) { return range; }
+    static const int AttributeMask = 0xFF;
+    static EditorColor* LineRanges() { return ::LineRanges; }
 
-// Whether a mark before `item` started at the same position, so that its
-// removal took this one already.
-static bool RemovedBefore(int item, int skip) {
-    for (int i = 0; i < item; ++i) {
-        if (i != skip && IsMark(LineRanges[i]) &&
-            LineRanges[i].StartPos == LineRanges[item].StartPos) {
-            return true;
-        }
+    static bool ReadRange(int stringNumber, int item, EditorColor* range) {
+        range->StringNumber = stringNumber;
+        range->ColorItem = item;
+        return StartupRecord.EditorControl(ECTL_GETCOLOR, range) != 0;
     }
-    return false;
-}
 
-// Removes every range starting at the mark's position, then adds back, in
-// their order and as reported, the other ranges that started there.
-static void RemoveMark(int stringNumber, int count, const EditorColor& mark) {
-    EditorColor removal;
-    removal.StringNumber = stringNumber;
-    removal.ColorItem = 0;
-    removal.StartPos = mark.StartPos;
-    removal.EndPos = mark.StartPos;
-    removal.Color = 0;
-    StartupRecord.EditorControl(ECTL_ADDCOLOR, &removal);
-    int restored = 0;
-    for (int i = 0; i < count && restored < MaxRestoredRanges; ++i) {
-        EditorColor& other = LineRanges[i];
-        if (other.StartPos != mark.StartPos || IsMark(other)) continue;
-        StartupRecord.EditorControl(ECTL_ADDCOLOR, &other);
-        ++restored;
+    static void RemoveRangesAt(int stringNumber, int startPos) {
+        EditorColor removal;
+        removal.StringNumber = stringNumber;
+        removal.ColorItem = 0;
+        removal.StartPos = startPos;
+        removal.EndPos = startPos;
+        removal.Color = 0;
+        StartupRecord.EditorControl(ECTL_ADDCOLOR, &removal);
     }
-}
 
-bool RemoveOwnMarks(int stringNumber, int keepPos, int keepColor) {
-    int count = ReadLineRanges(stringNumber);
-    int kept = -1;
-    for (int i = 0; i < count && kept < 0; ++i) {
-        const EditorColor& range = LineRanges[i];
-        if (IsMark(range) && range.StartPos == keepPos && (range.Color & 0xFF) == keepColor) {
-            kept = i;
-        }
-    }
-    bool keptStays = kept >= 0;
-    for (int i = 0; i < count; ++i) {
-        if (i == kept || !IsMark(LineRanges[i]) || RemovedBefore(i, kept)) continue;
-        RemoveMark(stringNumber, count, LineRanges[i]);
-        // The removal took the kept mark too.
-        if (LineRanges[i].StartPos == keepPos) keptStays = false;
-    }
-    return keptStays;
-}
+    static bool CanPutBack(const EditorColor&) { return true; }
+    static void PutBack(EditorColor& range) { StartupRecord.EditorControl(ECTL_ADDCOLOR, &range); }
+};
+
+static PaintedWindows Painted;
 
 static void RemoveMarksFromFile(const EditorInfo& info) {
-    for (int line = 0; line < info.TotalLines; ++line) RemoveOwnMarks(line, -1, 0);
-    ForgetPaintedEditor(info.EditorID);
+    RemoveMarksFromWindow<AnsiMarks>(Painted, info.EditorID, info.TotalLines);
 }
 
 void RemoveMarksFromCurrentEditor() {
@@ -118,10 +50,10 @@ void RemoveMarksFromCurrentEditor() {
 
 // With the marks off, a window painted while they were on is cleaned once.
 static void CleanPaintedEditor() {
-    if (PaintedEditorCount == 0 && !PaintedEditorsLost) return;
+    if (!CleaningPending(Painted)) return;
     EditorInfo info = {};
     StartupRecord.EditorControl(ECTL_GETINFO, &info);
-    if (PaintedEditorsLost || FindPaintedEditor(info.EditorID) >= 0) RemoveMarksFromFile(info);
+    if (NeedsCleaning(Painted, info.EditorID)) RemoveMarksFromFile(info);
 }
 
 void PaintLineEndMarks() {
@@ -132,7 +64,7 @@ void PaintLineEndMarks() {
     // Zeroed, so a host that fills nothing gets no pass at all.
     EditorInfo info = {};
     StartupRecord.EditorControl(ECTL_GETINFO, &info);
-    RememberPaintedEditor(info.EditorID);
+    RememberPaintedEditor(Painted, info.EditorID);
 
     EditorSetPosition walk;
     walk.CurLine = info.TopScreenLine;
@@ -155,7 +87,7 @@ void PaintLineEndMarks() {
         line.StringNumber = -1;
         line.StringLength = -1;
         StartupRecord.EditorControl(ECTL_GETSTRING, &line);
-        bool kept = RemoveOwnMarks(-1, line.StringLength, mark.Color);
+        bool kept = RemoveOwnMarks<AnsiMarks>(-1, line.StringLength, mark.Color);
         if (!kept && line.StringLength >= 0) {
             mark.StartPos = line.StringLength;
             mark.EndPos = line.StringLength;
@@ -178,7 +110,7 @@ extern "C" PLUGIN_EXPORT int HOSTAPI ProcessEditorEvent(int Event, void* Param) 
     if (Event == EE_REDRAW) {
         PaintLineEndMarks();
     } else if (Event == EE_CLOSE && Param != nullptr) {
-        ForgetPaintedEditor(*static_cast<const int*>(Param));
+        ForgetPaintedEditor(Painted, *static_cast<const int*>(Param));
     }
     return 0;
 }

@@ -14,64 +14,52 @@ QUORVANTEL_CHECK_SHARED_DIALOG_NUMBERS();
 static const WideChar HelpTopic[] = u"" QUORVANTEL_HELP_TOPIC;
 static const WideChar ColorMask[] = u"" QUORVANTEL_COLOR_MASK;
 
-static const WideChar* ItemText(int message) {
-    return message == NoMessage ? u"" : LookupMessage(message);
-}
+// The Unicode host's side of the shared menu and dialog.
+struct UnicodeConfig {
+    typedef WideChar Char;
+    typedef FarDialogItem Item;
 
-bool RunColorDialog() {
-    WideChar fieldText[ColorFieldLength + 1];
-    FormatDecimal(fieldText, ColorFieldLength + 1, Color);
-    FarDialogItem items[ColorDialogItemCount];
-    for (int i = 0; i < ColorDialogItemCount; ++i) {
-        const DialogItemTemplate& from = ColorDialogTemplate[i];
-        items[i] = FarDialogItem();
-        CopyItemShape(from, items[i]);
-        // This host marks the default button by a flag.
-        if (from.DefaultButton) items[i].Flags |= DIF_DEFAULTBUTTON;
-        items[i].Data = ItemText(from.Message);
+    static const WideChar* MessageText(int message) { return LookupMessage(message); }
+    // This host marks the default button by a flag.
+    static void FinishItem(FarDialogItem& item, bool defaultButton, const WideChar* text) {
+        if (defaultButton) item.Flags |= DIF_DEFAULTBUTTON;
+        item.Data = text;
     }
-    items[ColorDialogField].Mask = ColorMask;
-    items[ColorDialogField].Data = fieldText;
-
-    void* dialog = StartupRecord.DialogInit(&PluginGuid, &DialogGuid, -1, -1, ColorDialogWidth,
-                                            ColorDialogHeight, HelpTopic, items,
-                                            ColorDialogItemCount, 0, 0, nullptr, nullptr);
-    if (dialog == nullptr || dialog == HOST_INVALID_HANDLE_VALUE) return false;
-    bool taken = false;
-    // The items live until DialogFree: the text is read in between.
-    if (StartupRecord.DialogRun(dialog) == ColorDialogAccept) {
-        const WideChar* text = reinterpret_cast<const WideChar*>(
+    static void FinishField(FarDialogItem& item, const WideChar* text) {
+        item.Mask = ColorMask;
+        item.Data = text;
+    }
+    static void* OpenDialog(FarDialogItem* items) {
+        void* dialog = StartupRecord.DialogInit(&PluginGuid, &DialogGuid, -1, -1, ColorDialogWidth,
+                                                ColorDialogHeight, HelpTopic, items,
+                                                ColorDialogItemCount, 0, 0, nullptr, nullptr);
+        return dialog == HOST_INVALID_HANDLE_VALUE ? nullptr : dialog;
+    }
+    static int RunDialog(void* dialog) { return static_cast<int>(StartupRecord.DialogRun(dialog)); }
+    static const WideChar* FieldText(void* dialog) {
+        return reinterpret_cast<const WideChar*>(
             StartupRecord.SendDlgMessage(dialog, DM_GETCONSTTEXTPTR, ColorDialogField, nullptr));
-        // The field is two wide; a text without its terminator is not read past that.
-        if (text != nullptr) taken = TakeColorText(text, ColorFieldLength, &Color);
     }
-    StartupRecord.DialogFree(dialog);
-    return taken;
-}
+    static void FreeDialog(void* dialog) { StartupRecord.DialogFree(dialog); }
 
-void RunConfigMenu() {
-    // Rebuilt before every showing: the switch names what it will do now.
-    FarMenuItem items[MenuEntryCount];
-    for (;;) {
-        const MessageNumber* messages = MenuEntryMessages(Enable != 0);
+    static int ShowMenu(const MessageNumber* entries) {
+        FarMenuItem items[MenuEntryCount];
         for (int i = 0; i < MenuEntryCount; ++i) {
             items[i] = FarMenuItem();
-            items[i].Text = LookupMessage(messages[i]);
+            items[i].Text = LookupMessage(entries[i]);
         }
-        intptr_t choice = StartupRecord.Menu(&PluginGuid, &MenuGuid, -1, -1, MenuEntryCount,
-                                             FMENU_WRAPMODE, LookupMessage(MsgTitle), nullptr,
-                                             HelpTopic, nullptr, nullptr, items, MenuEntryCount);
-        if (choice == MenuColorEntry) {
-            if (RunColorDialog()) SaveSettings();
-        } else if (choice == MenuSwitchEntry) {
-            Enable = SwitchedEnable(Enable);
-            SaveSettings();
-        } else {
-            return;
-        }
-        StartupRecord.EditorControl(CURRENT_EDITOR, ECTL_REDRAW, 0, nullptr);
+        return static_cast<int>(StartupRecord.Menu(
+            &PluginGuid, &MenuGuid, -1, -1, MenuEntryCount, FMENU_WRAPMODE, LookupMessage(MsgTitle),
+            nullptr, HelpTopic, nullptr, nullptr, items, MenuEntryCount));
     }
-}
+    static bool RunColorDialog() { return RunColorDialogThrough<UnicodeConfig>(&Color); }
+    static void SaveSettings() { unicode::SaveSettings(); }
+    static void Redraw() { StartupRecord.EditorControl(CURRENT_EDITOR, ECTL_REDRAW, 0, nullptr); }
+};
+
+bool RunColorDialog() { return UnicodeConfig::RunColorDialog(); }
+
+void RunConfigMenu() { RunMenuUntilEsc<UnicodeConfig>(Enable); }
 
 }  // namespace unicode
 

@@ -1,0 +1,652 @@
+#include "Far2lHost.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "MessageFile.hpp"
+#include "PluginLibrary.hpp"
+#include "Utf.hpp"
+
+namespace hostsim {
+
+namespace {
+
+const wchar_t kEmptyText[] = L"";
+const wchar_t kEol[] = L"\n";
+// FarStandardFunctions: the plugin gets a pointer, this one calls none of them.
+constexpr std::size_t kStandardFunctionsSize = 628;
+constexpr std::uint64_t kLow16 = 0xFFFF;
+constexpr std::uint32_t kRgb = 0xFFFFFF;
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u32string points = ToUtf32(utf8);
+    return std::wstring(points.begin(), points.end());
+}
+
+std::u32string Points(const wchar_t* text) {
+    std::u32string points;
+    for (; text != nullptr && *text != 0; ++text) points += static_cast<char32_t>(*text);
+    return points;
+}
+
+std::string Narrow(const wchar_t* text) { return ToUtf8(Points(text)); }
+
+std::string Copied(const wchar_t* text, bool& present) {
+    present = text != nullptr;
+    return Narrow(text);
+}
+
+std::vector<std::string> Strings(const wchar_t* const* strings, int count) {
+    std::vector<std::string> copied;
+    for (int i = 0; strings != nullptr && i < count; ++i) copied.push_back(Narrow(strings[i]));
+    return copied;
+}
+
+bool AllBlank(const std::u32string& text) {
+    return text.find_first_not_of(U' ') == std::u32string::npos;
+}
+
+std::uint32_t RgbOf(const far2l::EditorTrueColorPart& part) {
+    return std::uint32_t(part.R) | std::uint32_t(part.G) << 8 | std::uint32_t(part.B) << 16;
+}
+
+far2l::EditorTrueColorPart PartOf(std::uint64_t attributes, std::uint64_t used, int shift) {
+    far2l::EditorTrueColorPart part{};
+    if ((attributes & used) == 0) return part;
+    const auto rgb = static_cast<std::uint32_t>(attributes >> shift) & kRgb;
+    part.R = static_cast<unsigned char>(rgb & 0xFF);
+    part.G = static_cast<unsigned char>(rgb >> 8 & 0xFF);
+    part.B = static_cast<unsigned char>(rgb >> 16 & 0xFF);
+    part.Flags = far2l::TRUECOLOR_USED;
+    return part;
+}
+
+// The line a StringNumber names: -1 the cursor's, -1 back when outside the file.
+int LineOf(const Editor& editor, int number) {
+    if (number < -1) return -1;
+    return editor.LineOf(number);
+}
+
+}  // namespace
+
+std::uint64_t Far2lAttributes(int attribute, std::uint32_t foreRgb, bool foreUsed,
+                              std::uint32_t backRgb, bool backUsed) {
+    std::uint64_t attributes = static_cast<std::uint64_t>(attribute) & kLow16;
+    if (foreUsed) {
+        attributes |= kForegroundTrueColor | std::uint64_t(foreRgb & kRgb) << kForegroundShift;
+    }
+    if (backUsed) {
+        attributes |= kBackgroundTrueColor | std::uint64_t(backRgb & kRgb) << kBackgroundShift;
+    }
+    return attributes;
+}
+
+ColorRange Far2lRange(int start, int end, std::uint64_t attributes, bool tab1) {
+    ColorRange range{start, end, static_cast<int>(attributes & kLow16)};
+    range.attributes = attributes;
+    range.tab1 = tab1;
+    return range;
+}
+
+Far2lHost* Far2lHost::active_ = nullptr;
+
+Far2lHost::Far2lHost(Far2lHostOptions options) : options_(std::move(options)) {
+    if (active_ != nullptr) throw std::logic_error("one far2l stand-in host at a time");
+    active_ = this;
+    if (options_.useMessages) SetMessages(options_.messages);
+}
+
+Far2lHost::~Far2lHost() {
+    library_.Close();
+    active_ = nullptr;
+}
+
+void Far2lHost::SetMessages(std::vector<std::string> messages) {
+    messages_.clear();
+    for (const std::string& message : messages) messages_.push_back(Wide(message));
+    options_.useMessages = true;
+    messagesLoaded_ = true;
+}
+
+bool Far2lHost::Refuse(const std::string& why) {
+    error_ = why;
+    library_.Close();
+    entries_ = Entries{};
+    return false;
+}
+
+bool Far2lHost::Load(const std::string& path) {
+    started_ = false;
+    minVersion_ = -1;
+    if (!library_.Open(path, SharedLibrary::Binding::Lazy)) return Refuse(library_.Error());
+    auto find = [this](const char* name) { return library_.Find(name); };
+    entries_.SetStartupInfoW =
+        reinterpret_cast<far2l::SetStartupInfoEntry>(find("SetStartupInfoW"));
+    entries_.GetPluginInfoW = reinterpret_cast<far2l::GetPluginInfoEntry>(find("GetPluginInfoW"));
+    entries_.OpenPluginW = reinterpret_cast<far2l::OpenPluginEntry>(find("OpenPluginW"));
+    entries_.ProcessEditorEventW =
+        reinterpret_cast<far2l::ProcessEditorEventEntry>(find("ProcessEditorEventW"));
+    entries_.ConfigureW = reinterpret_cast<far2l::ConfigureEntry>(find("ConfigureW"));
+    entries_.ExitFARW = reinterpret_cast<far2l::ExitFarEntry>(find("ExitFARW"));
+    entries_.GetMinFarVersionW =
+        reinterpret_cast<far2l::GetMinFarVersionEntry>(find("GetMinFarVersionW"));
+
+    switch (InterfaceOf(library_)) {
+        case PluginInterface::Far2l:
+            break;
+        case PluginInterface::Unicode:
+            return Refuse(path + ": a plugin of the 3.x interface: it exports GetGlobalInfoW");
+        case PluginInterface::Ansi:
+            return Refuse(path + ": a 1.x plugin: it exports SetStartupInfo");
+        case PluginInterface::Both:
+            return Refuse(path + ": exports more than one plugin interface");
+        default:
+            return Refuse(path + ": no far2l plugin: it lacks SetStartupInfoW or OpenPluginW");
+    }
+    // far2l's own extra, told the path right after the library is opened.
+    using ModuleOpenEntry = void (*)(const char*);
+    if (auto opened = reinterpret_cast<ModuleOpenEntry>(find("PluginModuleOpen"))) {
+        opened(path.c_str());
+    }
+    if (entries_.GetMinFarVersionW != nullptr) {
+        const int need = entries_.GetMinFarVersionW();
+        minVersion_ = need;
+        const int major = (need >> 16) & 0xFFFF, minor = need & 0xFFFF;
+        // The host holds the minor number against its own first, as it does.
+        if (minor > options_.minor || (minor == options_.minor && major > options_.major)) {
+            return Refuse("This plugin requires a higher version of the host\n" + path +
+                          "\nRequired version is " + std::to_string(major) + "." +
+                          std::to_string(minor) + ".0");
+        }
+    }
+
+    moduleName_ = Wide(path);
+    rootKey_ = Wide(options_.rootKey);
+    LoadMessages(path);
+    standardFunctions_.assign(kStandardFunctionsSize, 0);
+    const int fsfSize = static_cast<int>(kStandardFunctionsSize);
+    std::memcpy(standardFunctions_.data(), &fsfSize, sizeof fsfSize);
+    startup_ = far2l::PluginStartupInfo{};
+    startup_.StructSize = options_.startupSize;
+    startup_.ModuleName = moduleName_.c_str();
+    startup_.ModuleNumber = ModuleNumber();
+    startup_.RootKey = rootKey_.c_str();
+    startup_.Menu = &Far2lHost::ServeMenu;
+    startup_.GetMsg = &Far2lHost::ServeGetMsg;
+    startup_.EditorControl = &Far2lHost::ServeEditorControl;
+    startup_.FSF = standardFunctions_.data();
+    startup_.AdvControl = &Far2lHost::ServeAdvControl;
+    startup_.DialogInit = &Far2lHost::ServeDialogInit;
+    startup_.DialogRun = &Far2lHost::ServeDialogRun;
+    startup_.DialogFree = &Far2lHost::ServeDialogFree;
+    startup_.SendDlgMessage = &Far2lHost::ServeSendDlgMessage;
+    error_.clear();
+    return true;
+}
+
+void Far2lHost::LoadMessages(const std::string& path) {
+    messageFile_.clear();
+    if (options_.useMessages) return;
+    messages_.clear();
+    messagesLoaded_ = false;
+    if (!FindMessageFile(FolderOf(path), options_.language, messageFile_, FileDialect::Far2l)) {
+        messageFile_.clear();
+        return;
+    }
+    hostsim::MessageFile file;
+    MessageFileError problem;
+    if (!ParseMessageFile(messageFile_, file, problem, FileDialect::Far2l)) {
+        Problem(hostsim::Describe(problem));
+        return;
+    }
+    for (const std::string& message : file.messages) messages_.push_back(Wide(message));
+    messagesLoaded_ = true;
+}
+
+void Far2lHost::CheckModule(far2l::INT_PTR module, const char* service) {
+    if (module != ModuleNumber()) Problem(std::string(service) + " with another module number");
+}
+
+void Far2lHost::AfterEntry(const char* entry) {
+    if (dialogs_.Count() > 0) Problem(std::string("a dialog is still open after ") + entry);
+}
+
+AnswerScript& Far2lHost::Script() {
+    menuHandler_ = [this](const Far2lMenuCall&) { return script_.AnswerMenu(); };
+    dialogHandler_ = [this](const Far2lDialogCall& call, std::vector<std::string>& texts) {
+        return TypeAnswer(script_.NextDialog(), call, texts, far2l::DI_FIXEDIT, far2l::DI_EDIT);
+    };
+    return script_;
+}
+
+void Far2lHost::Start() {
+    if (!Loaded() || entries_.SetStartupInfoW == nullptr) return;
+    const int size = startup_.StructSize;  // read out: the packed field is not aligned
+    PassRecord(startup_, static_cast<std::size_t>(size > 0 ? size : 0), entries_.SetStartupInfoW);
+    started_ = true;
+    AfterEntry("SetStartupInfoW");
+}
+
+Far2lDescribed Far2lHost::Describe() {
+    described_ = Far2lDescribed{};
+    if (!started_ || entries_.GetPluginInfoW == nullptr) return described_;
+    far2l::PluginInfo info{};  // zero-filled, StructSize 0, as the host hands it over
+    entries_.GetPluginInfoW(&info);
+    described_.info = info;
+    described_.diskMenu = Strings(info.DiskMenuStrings, info.DiskMenuStringsNumber);
+    described_.pluginMenu = Strings(info.PluginMenuStrings, info.PluginMenuStringsNumber);
+    described_.pluginConfig = Strings(info.PluginConfigStrings, info.PluginConfigStringsNumber);
+    AfterEntry("GetPluginInfoW");
+    return described_;
+}
+
+far2l::HANDLE Far2lHost::Open(int openFrom, far2l::INT_PTR item) {
+    if (!started_ || entries_.OpenPluginW == nullptr) return nullptr;
+    far2l::HANDLE result = entries_.OpenPluginW(openFrom, item);
+    AfterEntry("OpenPluginW");
+    return result;
+}
+
+int Far2lHost::Configure(int item) {
+    if (!started_ || entries_.ConfigureW == nullptr) return 0;
+    const int result = entries_.ConfigureW(item);
+    AfterEntry("ConfigureW");
+    return result;
+}
+
+int Far2lHost::SendEditorEvent(int event, void* param) {
+    if (!started_ || entries_.ProcessEditorEventW == nullptr) return 0;
+    const int result = entries_.ProcessEditorEventW(event, param);
+    AfterEntry("ProcessEditorEventW");
+    return result;
+}
+
+void Far2lHost::Exit() {
+    if (!started_) return;
+    started_ = false;
+    if (entries_.ExitFARW == nullptr) return;
+    entries_.ExitFARW();
+    AfterEntry("ExitFARW");
+}
+
+Editor& Far2lHost::ShowFile(std::vector<std::string> lines, int width, int height) {
+    Editor& editor = OpenEditor(std::move(lines), width, height);
+    int id = editor.Id();
+    SendEditorEvent(far2l::EE_READ, nullptr);
+    Redraw(far2l::EEREDRAW_ALL);
+    SendEditorEvent(far2l::EE_GOTFOCUS, &id);
+    return editor;
+}
+
+Editor& Far2lHost::OpenMemoEditor(std::vector<std::string> lines, int width, int height) {
+    memo_ = std::make_unique<Editor>(windows_.TakeId(), "", std::move(lines), width, height,
+                                     TextUnits::Utf32);
+    return *memo_;
+}
+
+void Far2lHost::CloseMemoEditor() {
+    if (!memo_) return;
+    int id = memo_->Id();
+    SendEditorEvent(far2l::EE_CLOSE, &id);
+    memo_.reset();
+}
+
+Editor* Far2lHost::CurrentOrNull() { return memo_ ? memo_.get() : windows_.CurrentOrNull(); }
+
+Editor& Far2lHost::Current() {
+    Editor* editor = CurrentOrNull();
+    if (editor == nullptr) throw std::logic_error("no editor is open");
+    return *editor;
+}
+
+void Far2lHost::CloseEditor(int editorId) {
+    windows_.Activate(editorId);
+    int id = editorId;
+    SendEditorEvent(far2l::EE_CLOSE, &id);
+    windows_.Close(editorId);
+}
+
+void Far2lHost::Redraw(int kind) {
+    if (redrawDepth_ >= kMaxRedrawDepth || CurrentOrNull() == nullptr) return;
+    ++redrawDepth_;
+    SendEditorEvent(far2l::EE_REDRAW, reinterpret_cast<void*>(static_cast<intptr_t>(kind)));
+    --redrawDepth_;
+}
+
+const wchar_t* Far2lHost::ServeGetMsg(far2l::INT_PTR module, int number) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::GetMsg;
+    call.module = module;
+    call.command = number;
+    host.CheckModule(module, "GetMsg");
+    const wchar_t* text = nullptr;
+    if (number >= 0 && number < int(host.messages_.size())) {
+        text = host.messages_[number].c_str();
+    } else if (host.messagesLoaded_) {
+        // The host's warning for a message file that lacks the line.
+        host.Problem((host.messageFile_.empty() ? "messages" : host.messageFile_) +
+                     ": no message " + std::to_string(number));
+        text = kEmptyText;
+    }
+    call.nullParam = text == nullptr;
+    call.text = Narrow(text);
+    host.Note(call);
+    return text;
+}
+
+int Far2lHost::ServeMenu(far2l::INT_PTR module, int x, int y, int maxHeight, far2l::DWORD flags,
+                         const wchar_t* title, const wchar_t* bottom, const wchar_t* helpTopic,
+                         const int* breakKeys, int* breakCode, const far2l::FarMenuItem* items,
+                         int count) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::Menu;
+    call.module = module;
+    host.CheckModule(module, "Menu");
+    Far2lMenuCall& menu = call.menu;
+    menu.x = x;
+    menu.y = y;
+    menu.maxHeight = maxHeight;
+    menu.flags = flags;
+    menu.title = Copied(title, menu.hasTitle);
+    menu.bottom = Copied(bottom, menu.hasBottom);
+    menu.helpTopic = Copied(helpTopic, menu.hasHelpTopic);
+    menu.hasBreakKeys = breakKeys != nullptr;
+    menu.hasBreakCode = breakCode != nullptr;
+    for (int i = 0; items != nullptr && i < count; ++i) {
+        Far2lMenuItem item;
+        item.text = Copied(items[i].Text, item.hasText);
+        item.selected = items[i].Selected;
+        item.checked = items[i].Checked;
+        item.separator = items[i].Separator;
+        menu.items.push_back(std::move(item));
+    }
+    if (breakCode != nullptr) *breakCode = -1;
+    const int chosen = host.menuHandler_ ? host.menuHandler_(menu) : -1;
+    call.result = chosen >= 0 && chosen < int(menu.items.size()) ? chosen : -1;
+    host.Note(call);
+    return static_cast<int>(call.result);
+}
+
+far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, int x2, int y2,
+                                         const wchar_t* helpTopic, far2l::FarDialogItem* items,
+                                         unsigned count, far2l::DWORD reserved, far2l::DWORD flags,
+                                         far2l::FARWINDOWPROC proc, far2l::LONG_PTR param) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::DialogInit;
+    call.module = module;
+    host.CheckModule(module, "DialogInit");
+    Dialog dialog;
+    Far2lDialogCall& shown = dialog.call;
+    shown.x1 = x1;
+    shown.y1 = y1;
+    shown.x2 = x2;
+    shown.y2 = y2;
+    shown.helpTopic = Copied(helpTopic, shown.hasHelpTopic);
+    shown.reserved = reserved;
+    shown.flags = flags;
+    shown.hasProc = proc != nullptr;
+    shown.param = param;
+    for (unsigned i = 0; items != nullptr && i < count; ++i) {
+        Far2lDialogItem item;
+        item.record = items[i];
+        item.data = Copied(items[i].PtrData, item.hasData);
+        std::u32string mask;
+        if ((items[i].Flags & far2l::DIF_MASKEDIT) != 0 && items[i].Mask != nullptr) {
+            mask = Points(items[i].Mask);
+            item.hasMask = !AllBlank(mask);  // an all-blank mask is none
+            item.mask = ToUtf8(mask);
+            if (!item.hasMask) mask.clear();
+        }
+        std::u32string text = Points(items[i].PtrData);
+        if (items[i].MaxLen > 0 && text.size() > items[i].MaxLen) text.resize(items[i].MaxLen);
+        dialog.texts.push_back(mask.empty() ? text : FitToMask(text, mask));
+        dialog.masks.push_back(mask);
+        shown.items.push_back(std::move(item));
+    }
+    call.dialogCall = shown;
+    far2l::HANDLE handle = FAR2L_INVALID_HANDLE_VALUE;
+    if (items != nullptr && count > 0) {
+        dialog.served.resize(dialog.texts.size());
+        handle = host.dialogs_.Add(std::move(dialog));
+    }
+    call.dialog = handle;
+    call.result = handle == FAR2L_INVALID_HANDLE_VALUE ? -1 : 1;
+    host.Note(call);
+    return handle;
+}
+
+int Far2lHost::RunDialog(Dialog& dialog) {
+    std::vector<std::u32string> points = dialog.texts;
+    const int result = AskDialogHandler(
+        wideDialogHandler_, dialogHandler_, dialog.call, points,
+        [](const std::u32string& text) { return ToUtf8(text); },
+        [](const std::string& text) { return ToUtf32(text); });
+    for (std::size_t i = 0; i < dialog.texts.size() && i < points.size(); ++i) {
+        std::u32string text = points[i];
+        const far2l::FarDialogItem& record = dialog.call.items[i].record;
+        if (!dialog.masks[i].empty()) {
+            text = FitToMask(text, dialog.masks[i]);
+        } else if (record.Type == far2l::DI_FIXEDIT) {
+            // Without a mask the field holds as many characters as it is wide.
+            text.resize(std::min<std::size_t>(text.size(), std::max(0, record.X2 - record.X1 + 1)));
+        }
+        dialog.texts[i] = text;
+    }
+    if (result != kEnterKey) {
+        return result >= -1 && result < int(dialog.texts.size()) ? result : -1;
+    }
+    // Enter closes with the default button, else with the focused item.
+    const std::vector<Far2lDialogItem>& items = dialog.call.items;
+    auto chosen = std::find_if(items.begin(), items.end(), [](const Far2lDialogItem& item) {
+        return item.record.DefaultButton != 0;
+    });
+    if (chosen == items.end()) {
+        chosen = std::find_if(items.begin(), items.end(),
+                              [](const Far2lDialogItem& item) { return item.record.Focus != 0; });
+    }
+    return chosen == items.end() ? 0 : static_cast<int>(chosen - items.begin());
+}
+
+int Far2lHost::ServeDialogRun(far2l::HANDLE handle) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::DialogRun;
+    call.dialog = handle;
+    Dialog* dialog = host.dialogs_.Find(handle);
+    if (dialog == nullptr) {
+        host.Problem("DialogRun with a handle the host never gave");
+        call.result = -1;
+    } else {
+        call.dialogCall = dialog->call;
+        call.result = host.RunDialog(*dialog);
+    }
+    host.Note(call);
+    return static_cast<int>(call.result);
+}
+
+void Far2lHost::ServeDialogFree(far2l::HANDLE handle) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::DialogFree;
+    call.dialog = handle;
+    call.result = host.dialogs_.Free(handle);
+    if (call.result == 0) host.Problem("DialogFree with a handle the host never gave");
+    host.Note(call);
+}
+
+far2l::LONG_PTR Far2lHost::ServeSendDlgMessage(far2l::HANDLE handle, int message, int param1,
+                                               far2l::LONG_PTR param2) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::SendDlgMessage;
+    call.dialog = handle;
+    call.command = message;
+    call.param1 = param1;
+    call.nullParam = param2 == 0;
+    Dialog* dialog = host.dialogs_.Find(handle);
+    far2l::LONG_PTR result = 0;
+    if (dialog == nullptr) {
+        host.Problem("SendDlgMessage with a handle the host never gave");
+    } else if (message == far2l::DM_GETCONSTTEXTPTR && param1 >= 0 &&
+               param1 < int(dialog->texts.size())) {
+        // The host's own zero-ended copy, valid while the dialog lives.
+        const std::u32string& text = dialog->texts[param1];
+        dialog->served[param1].assign(text.begin(), text.end());
+        call.text = ToUtf8(text);
+        result = reinterpret_cast<far2l::LONG_PTR>(dialog->served[param1].c_str());
+    }
+    call.result = result;
+    host.Note(call);
+    return result;
+}
+
+int Far2lHost::ServeEditorControl(int command, void* param) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::EditorControl;
+    call.command = command;
+    call.nullParam = param == nullptr;
+    Editor* editor = host.CurrentOrNull();
+    if (editor == nullptr) {
+        host.Note(call);
+        return 0;
+    }
+    call.editorId = editor->Id();
+    call.memo = editor == host.memo_.get();
+    if (command == far2l::ECTL_REDRAW) {
+        // The redraw re-enters the plugin; record the request before what follows.
+        call.result = 1;
+        host.Note(call);
+        host.Redraw(far2l::EEREDRAW_ALL);
+        return 1;
+    }
+    const int result = param == nullptr ? 0 : host.EditorControl(call, *editor, command, param);
+    call.result = result;
+    host.Note(call);
+    return result;
+}
+
+int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void* param) {
+    switch (command) {
+        case far2l::ECTL_GETINFO: {
+            far2l::EditorInfo info{};
+            info.EditorID = editor.Id();
+            info.WindowSizeX = editor.Width();
+            info.WindowSizeY = editor.Height();
+            info.TotalLines = editor.LineCount();
+            info.CurLine = editor.CurLine();
+            info.CurPos = editor.CurPos();
+            info.CurTabPos = editor.ColumnOf(editor.CurLine(), editor.CurPos());
+            info.TopScreenLine = editor.TopLine();
+            info.LeftPos = editor.LeftPos();
+            info.Overtype = editor.Overtype();
+            info.BlockType = 0;
+            info.BlockStartLine = 0;
+            info.Options = &editor == memo_.get() ? far2l::EOPT_MEMOEDIT : 0;
+            info.TabSize = editor.TabSize();
+            info.CodePage = 65001;
+            info.WindowX = 0;
+            info.WindowY = &editor == memo_.get() ? 0 : 1;  // a file's title row above
+            *static_cast<far2l::EditorInfo*>(param) = info;
+            call.info = info;
+            return 1;
+        }
+        case far2l::ECTL_GETSTRING: {
+            auto& string = *static_cast<far2l::EditorGetString*>(param);
+            const int line = LineOf(editor, string.StringNumber);
+            if (line < 0) {
+                call.string = string;
+                return 0;
+            }
+            const std::u32string& points = editor.Utf32Line(line);
+            lineBuffer_ = std::make_unique<wchar_t[]>(points.size());
+            std::copy(points.begin(), points.end(), lineBuffer_.get());
+            string.StringText = lineBuffer_.get();
+            string.StringLength = static_cast<int>(points.size());
+            string.StringEOL = line + 1 < editor.LineCount() ? kEol : kEmptyText;
+            string.SelStart = -1;
+            string.SelEnd = -1;
+            call.string = string;
+            if (recording_) call.text = editor.Line(line);
+            return 1;
+        }
+        case far2l::ECTL_SETPOSITION: {
+            const auto& p = *static_cast<const far2l::EditorSetPosition*>(param);
+            call.position = p;
+            return editor.SetPosition(
+                {p.CurLine, p.CurPos, p.CurTabPos, p.TopScreenLine, p.LeftPos, p.Overtype});
+        }
+        case far2l::ECTL_ADDCOLOR:
+        case far2l::ECTL_ADDTRUECOLOR: {
+            far2l::EditorTrueColor color{};
+            if (command == far2l::ECTL_ADDTRUECOLOR) {
+                color = *static_cast<const far2l::EditorTrueColor*>(param);
+            } else {
+                color.Base = *static_cast<const far2l::EditorColor*>(param);
+            }
+            call.color = color;
+            const far2l::EditorColor& base = color.Base;
+            const int line = LineOf(editor, base.StringNumber);
+            if (line < 0) return 0;
+            // Either call with no color in the low 16 bits removes instead.
+            if ((base.Color & kLow16) == 0) {
+                return editor.RemoveRangesStartingAt(line, base.StartPos);
+            }
+            const std::uint64_t attributes =
+                Far2lAttributes(base.Color, RgbOf(color.TrueFore), (color.TrueFore.Flags & 1) != 0,
+                                RgbOf(color.TrueBack), (color.TrueBack.Flags & 1) != 0);
+            editor.AddRange(line, Far2lRange(base.StartPos, base.EndPos, attributes,
+                                             (base.Color & far2l::ECF_TAB1) != 0));
+            return 1;
+        }
+        case far2l::ECTL_GETCOLOR:
+        case far2l::ECTL_GETTRUECOLOR: {
+            const bool rgb = command == far2l::ECTL_GETTRUECOLOR;
+            far2l::EditorColor& base = rgb ? static_cast<far2l::EditorTrueColor*>(param)->Base
+                                           : *static_cast<far2l::EditorColor*>(param);
+            const int line = LineOf(editor, base.StringNumber);
+            const ColorRange* range = line < 0 ? nullptr : editor.RangeAt(line, base.ColorItem);
+            if (range == nullptr) {
+                call.color.Base = base;
+                return 0;
+            }
+            base.StartPos = range->start;
+            base.EndPos = range->end;
+            // ECF_TAB1 lies above the low 16 bits: it is not reported.
+            base.Color = static_cast<int>(range->attributes & kLow16);
+            call.color.Base = base;
+            if (rgb) {
+                auto& color = *static_cast<far2l::EditorTrueColor*>(param);
+                color.TrueFore = PartOf(range->attributes, kForegroundTrueColor, kForegroundShift);
+                color.TrueBack = PartOf(range->attributes, kBackgroundTrueColor, kBackgroundShift);
+                call.color = color;
+            }
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+far2l::INT_PTR Far2lHost::ServeAdvControl(far2l::INT_PTR module, int command, void* param1,
+                                          void* param2) {
+    Far2lHost& host = *active_;
+    Far2lCall call;
+    call.service = Service::AdvControl;
+    call.module = module;
+    call.command = command;
+    call.param1 = reinterpret_cast<far2l::INT_PTR>(param1);
+    call.nullParam = param2 == nullptr;
+    host.CheckModule(module, "AdvControl");
+    if (command == far2l::ACTL_GETFARVERSION) {
+        call.result = far2l::MAKEFARVERSION(host.options_.major, host.options_.minor);
+    }
+    host.Note(call);
+    return static_cast<far2l::INT_PTR>(call.result);
+}
+
+}  // namespace hostsim

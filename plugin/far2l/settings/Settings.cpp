@@ -1,0 +1,130 @@
+#include "Settings.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../../common/Decimal.hpp"
+#include "../../common/SettingsRules.hpp"
+#include "../../common/Text.hpp"
+#include "IniText.hpp"
+#include "ProfileFolder.hpp"
+
+namespace far2l {
+
+int Enable = EnableDefault;
+int Color = ColorDefault;
+
+// A file larger than this is not one this plugin wrote: it is treated as
+// unreadable and never rewritten. One byte more is read to tell.
+const size_t SettingsFileCapacity = 16384;
+static char FileText[SettingsFileCapacity + 1];
+// Room for the values and a section of our own added to a full file.
+static char NewText[SettingsFileCapacity + 256];
+
+const size_t PathCapacity = 4096;
+static char FolderPath[PathCapacity];
+static char FilePath[PathCapacity];
+static char TempPath[PathCapacity];
+
+static const char Section[] = "Settings";
+static const char EnableKey[] = "Enable";
+static const char ColorKey[] = "Color";
+
+enum FileState { FileRead, FileMissing, FileUnreadable };
+
+static bool MakePaths() {
+    char pid[12];
+    FormatDecimal(pid, sizeof pid, static_cast<int32_t>(getpid()));
+    return FindProfileFolder(FolderPath, PathCapacity) &&
+           AppendText(FolderPath, PathCapacity, "/plugins/quorvantel") &&
+           CopyText(FilePath, PathCapacity, FolderPath) &&
+           AppendText(FilePath, PathCapacity, "/config.ini") &&
+           CopyText(TempPath, PathCapacity, FilePath) &&
+           AppendText(TempPath, PathCapacity, ".tmp") && AppendText(TempPath, PathCapacity, pid);
+}
+
+static FileState ReadSettingsFile(size_t* length) {
+    int file = open(FilePath, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return errno == ENOENT ? FileMissing : FileUnreadable;
+    size_t used = 0;
+    bool failed = false;
+    while (used < sizeof FileText) {
+        ssize_t got = read(file, FileText + used, sizeof FileText - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        used += static_cast<size_t>(got);
+    }
+    close(file);
+    if (failed || used > SettingsFileCapacity) return FileUnreadable;
+    *length = used;
+    return FileRead;
+}
+
+// Each folder of the path from the top, as needed; one that exists is fine.
+static bool MakeFolders(char* path) {
+    for (char* at = path + 1; *at != 0; ++at) {
+        if (*at != '/') continue;
+        *at = 0;
+        mkdir(path, 0777);
+        *at = '/';
+    }
+    return mkdir(path, 0777) == 0 || errno == EEXIST;
+}
+
+static bool WriteAll(int file, const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t put = write(file, text, length);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        text += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Read again just before: the other lines are kept as they are now. Written
+// beside it and renamed over it, so a crash leaves the old file or the new.
+static void WriteSettingsFile() {
+    if (!MakePaths()) return;
+    size_t length = 0;
+    if (ReadSettingsFile(&length) == FileUnreadable) return;
+    const IniSetting settings[2] = {{EnableKey, Enable}, {ColorKey, Color}};
+    size_t newLength =
+        WriteIniValues(FileText, length, Section, settings, 2, NewText, sizeof NewText);
+    if (newLength == 0 || !MakeFolders(FolderPath)) return;
+    // Mode 0666 less the umask, as any new file; never over a file of someone else's.
+    int file = open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0) return;
+    bool written = WriteAll(file, NewText, newLength) && fsync(file) == 0;
+    if (close(file) != 0) written = false;
+    if (!written || rename(TempPath, FilePath) != 0) unlink(TempPath);
+}
+
+void LoadSettings() {
+    Enable = EnableDefault;
+    Color = ColorDefault;
+    if (!MakePaths()) return;
+    size_t length = 0;
+    FileState state = ReadSettingsFile(&length);
+    if (state == FileUnreadable) return;
+    bool repaired = true;
+    if (state == FileRead) {
+        int enable = ReadIniNumber(FileText, length,
+                                   FindIniValue(FileText, length, Section, EnableKey), 0, 1);
+        int color =
+            ReadIniNumber(FileText, length, FindIniValue(FileText, length, Section, ColorKey),
+                          ColorLowest, ColorHighest);
+        repaired = enable < 0 || color < 0;
+        if (enable >= 0) Enable = enable;
+        if (color >= 0) Color = color;
+    }
+    if (repaired) WriteSettingsFile();
+}
+
+void SaveSettings() { WriteSettingsFile(); }
+
+}  // namespace far2l
