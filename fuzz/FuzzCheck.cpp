@@ -10,6 +10,22 @@ void Broken(const std::string& what) {
     std::abort();
 }
 
+void ExpectMarkAtEachEnd(const hostsim::Editor& editor, bool enable, int color,
+                         const std::function<bool(const hostsim::ColorRange&)>& inColor) {
+    for (int line = 0; line < editor.LineCount(); ++line) {
+        const std::vector<hostsim::ColorRange>& ranges = editor.Ranges(line);
+        if (!enable) {
+            Expect(ranges.empty(), "line ", line, " holds ranges while the marks are off");
+            continue;
+        }
+        Expect(ranges.size() == 1, "line ", line, " holds ", ranges.size(), " ranges");
+        const hostsim::ColorRange& mark = ranges[0];
+        Expect(mark.start == editor.Length(line) && mark.end == mark.start, "line ", line,
+               ": the mark is not at the line's end");
+        Expect(inColor(mark), "line ", line, ": the mark's color is not ", color);
+    }
+}
+
 std::string DrawnMessage(FuzzedDataProvider& input) {
     const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, 1100);
     std::string pattern = input.ConsumeRandomLengthString(24);

@@ -45,20 +45,9 @@ std::uint64_t StoredNumber(const char* name, std::uint64_t low, std::uint64_t hi
 void ExpectUnicodeMarks(bool enable, int color) {
     hostsim::UnicodeHost& host = SharedUnicodeHost();
     host.Redraw();
-    const hostsim::Editor& editor = host.Current();
-    for (int line = 0; line < editor.LineCount(); ++line) {
-        const std::vector<hostsim::ColorRange>& ranges = editor.Ranges(line);
-        if (!enable) {
-            Expect(ranges.empty(), "line ", line, " holds ranges while the marks are off");
-            continue;
-        }
-        Expect(ranges.size() == 1, "line ", line, " holds ", ranges.size(), " ranges");
-        const hostsim::ColorRange& mark = ranges[0];
-        Expect(mark.start == editor.Length(line) && mark.end == mark.start, "line ", line,
-               ": the mark is not at the line's end");
-        Expect(mark.farColor.BackgroundColor == (0xFF000000u | unsigned(color)), "line ", line,
-               ": the mark's color is not ", color);
-    }
+    ExpectMarkAtEachEnd(host.Current(), enable, color, [&](const hostsim::ColorRange& mark) {
+        return mark.farColor.BackgroundColor == (0xFF000000u | unsigned(color));
+    });
 }
 
 }  // namespace fuzzing

@@ -331,7 +331,8 @@ const wchar_t* Far2lHost::ServeGetMsg(far2l::INT_PTR module, int number) {
         text = kEmptyText;
     }
     call.nullParam = text == nullptr;
-    call.text = Narrow(text);
+    // Only a kept call needs the text; fuzzing serves many.
+    if (host.recording_) call.text = Narrow(text);
     host.Note(call);
     return text;
 }
