@@ -30,6 +30,7 @@ void MakeScratch() {
     if (mkdtemp(pattern.data()) == nullptr) Broken("cannot make a scratch folder in " + pattern);
     scratchFolder = pattern;
     std::atexit(RemoveScratch);
+    BeforeAbort(RemoveScratch);
     settingsPath = scratchFolder + kFileName;
     std::filesystem::create_directories(std::filesystem::path(settingsPath).parent_path());
     setenv("XDG_CONFIG_HOME", scratchFolder.c_str(), 1);

@@ -5,8 +5,15 @@
 
 namespace fuzzing {
 
+namespace {
+void (*cleanupBeforeAbort)() = nullptr;
+}  // namespace
+
+void BeforeAbort(void (*cleanup)()) { cleanupBeforeAbort = cleanup; }
+
 void Broken(const std::string& what) {
     std::fprintf(stderr, "EXPECTATION BROKEN: %s\n", what.c_str());
+    if (cleanupBeforeAbort != nullptr) cleanupBeforeAbort();
     std::abort();
 }
 

@@ -15,6 +15,9 @@ namespace fuzzing {
 
 // Reports a broken expectation and aborts, so libFuzzer keeps the input.
 [[noreturn]] void Broken(const std::string& what);
+// Called by Broken before it aborts, which skips the atexit handlers: a
+// target's scratch folder is removed there too.
+void BeforeAbort(void (*cleanup)());
 
 // The parts of the report (texts and numbers) are joined only when the
 // expectation breaks: built on every call, the strings cost more than the checks.
