@@ -63,6 +63,12 @@ std::u16string ToUtf16(const std::string& utf8) {
     std::u16string out(utf8.size(), u'\0');  // a pair of units takes four bytes
     char16_t* unit = out.data();
     for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {  // most text: no decoding
+            *unit++ = byte;
+            ++at;
+            continue;
+        }
         char32_t code = DecodeUtf8(utf8, at);
         if (code < 0x10000) {
             *unit++ = static_cast<char16_t>(code);
@@ -90,6 +96,10 @@ std::string ToUtf8(std::u16string_view utf16) {
     const char16_t* const end = unit + utf16.size();
     while (unit < end) {
         char32_t code = *unit++;
+        if (code < 0x80) {  // most text: one byte as it is
+            *byte++ = static_cast<char>(code);
+            continue;
+        }
         if (IsHighSurrogate(char16_t(code)) && unit < end && IsLowSurrogate(*unit)) {
             code = 0x10000 + ((code - 0xD800) << 10) + (*unit++ - 0xDC00);
         } else if (IsHighSurrogate(char16_t(code)) || IsLowSurrogate(char16_t(code))) {
