@@ -53,28 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.OnMenu([&](const hostsim::MenuCall&) { return menus++ == 0 ? 0 : -1; });
     host.OnDialog([&](const hostsim::DialogCall& call, FarDialogItem* items, int count) {
         ++dialogs;
-        fuzzing::Expect(count == 6, "the dialog has " + std::to_string(count) + " items");
-        fuzzing::Expect(std::string(call.items[kColorField].Data) == std::to_string(before),
-                        "the field shows " + std::string(call.items[kColorField].Data));
+        fuzzing::Expect(count == 6, "the dialog has ", count, " items");
+        fuzzing::Expect(std::string_view(call.items[kColorField].Data) == std::to_string(before),
+                        "the field shows ", call.items[kColorField].Data);
         char* field = items[kColorField].Data;
         std::memset(field, 0, kFieldSize);
         std::memcpy(field, data, copied);
         return kAccept;
     });
-    host.Record().Clear();
     void* handle = host.Open(OPEN_EDITOR, 0);
     // The handlers see this call's locals only.
     host.OnMenu(nullptr);
     host.OnDialog(nullptr);
 
     fuzzing::Expect(handle == HOST_INVALID_HANDLE, "the menu opened a panel");
-    fuzzing::Expect(menus == 2 && dialogs == 1,
-                    "menus " + std::to_string(menus) + ", dialogs " + std::to_string(dialogs));
+    fuzzing::Expect(menus == 2 && dialogs == 1, "menus ", menus, ", dialogs ", dialogs);
     fuzzing::ExpectMarkColor(expected);
     host.Exit();
     int stored = fuzzing::StoredDword("Color", 1, 15);
-    fuzzing::Expect(stored == expected, "color " + std::to_string(stored) + " after \"" +
-                                            std::string(typed) + "\", expected " +
-                                            std::to_string(expected));
+    fuzzing::Expect(stored == expected, "color ", stored, " after \"", typed, "\", expected ",
+                    expected);
     return 0;
 }

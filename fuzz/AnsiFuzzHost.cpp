@@ -16,6 +16,9 @@ hostsim::Host& SharedHost() {
         if (!host->Load(hostsim::ExecutableFolder() + hostsim::PluginFileName())) {
             Broken("cannot load the plugin: " + host->Error());
         }
+        // The calls are not kept: a whole run's would fill the memory, and
+        // copying each one costs more than the plugin's work.
+        host->SetRecording(false);
         host->OpenEditor({"first line", "", "third   "}, 40, 3);
     }
     return *host;
@@ -55,23 +58,20 @@ StoredValue ReadStored(const char* name) {
 
 std::int32_t StoredDword(const char* name, std::int32_t low, std::int32_t high) {
     StoredValue stored = ReadStored(name);
-    std::string what = std::string("stored \"") + name + "\"";
-    Expect(stored.exists, what + " is missing");
-    Expect(stored.type == REG_DWORD && stored.bytes.size() == 4,
-           what + " has type " + std::to_string(stored.type) + " and " +
-               std::to_string(stored.bytes.size()) + " bytes");
+    Expect(stored.exists, "stored \"", name, "\" is missing");
+    Expect(stored.type == REG_DWORD && stored.bytes.size() == 4, "stored \"", name, "\" has type ",
+           stored.type, " and ", stored.bytes.size(), " bytes");
     std::int32_t value;
     std::memcpy(&value, stored.bytes.data(), 4);
-    Expect(value >= low && value <= high, what + " is " + std::to_string(value));
+    Expect(value >= low && value <= high, "stored \"", name, "\" is ", value);
     return value;
 }
 
 void ExpectMarkColor(int color) {
     const std::vector<hostsim::ColorRange>& ranges = SharedHost().Current().Ranges(0);
-    Expect(ranges.size() == 1, "line 0 holds " + std::to_string(ranges.size()) + " ranges");
-    Expect(ranges[0].color == MarkAttribute(color),
-           "mark attribute " + std::to_string(ranges[0].color) + ", expected " +
-               std::to_string(MarkAttribute(color)));
+    Expect(ranges.size() == 1, "line 0 holds ", ranges.size(), " ranges");
+    Expect(ranges[0].color == MarkAttribute(color), "mark attribute ", ranges[0].color,
+           ", expected ", MarkAttribute(color));
 }
 
 }  // namespace fuzzing

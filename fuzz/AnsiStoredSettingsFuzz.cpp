@@ -60,7 +60,7 @@ void Write(HKEY key, const char* name, const Planted& planted) {
     const BYTE* bytes = planted.bytes.empty() ? nullptr : planted.bytes.data();
     fuzzing::Expect(RegSetValueExA(key, name, 0, planted.type, bytes,
                                    static_cast<DWORD>(planted.bytes.size())) == ERROR_SUCCESS,
-                    std::string("cannot store ") + name);
+                    "cannot store ", name);
 }
 
 }  // namespace
@@ -97,10 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t colorAfter = fuzzing::StoredDword(kColor.name, kColor.low, kColor.high);
     std::int32_t enableExpected = Expected(kEnable, keyExists, enable, enableBefore);
     std::int32_t colorExpected = Expected(kColor, keyExists, color, colorBefore);
-    fuzzing::Expect(
-        enableAfter == enableExpected,
-        "Enable " + std::to_string(enableAfter) + ", expected " + std::to_string(enableExpected));
-    fuzzing::Expect(colorAfter == colorExpected, "Color " + std::to_string(colorAfter) +
-                                                     ", expected " + std::to_string(colorExpected));
+    fuzzing::Expect(enableAfter == enableExpected, "Enable ", enableAfter, ", expected ",
+                    enableExpected);
+    fuzzing::Expect(colorAfter == colorExpected, "Color ", colorAfter, ", expected ",
+                    colorExpected);
     return 0;
 }

@@ -35,32 +35,19 @@ void StoreUnicodeSettings(std::uint64_t enable, std::uint64_t color) {
 
 std::uint64_t StoredNumber(const char* name, std::uint64_t low, std::uint64_t high) {
     const hostsim::StoredSetting* value = SharedUnicodeHost().Settings().Find(kPluginGuid, name);
-    const std::string what = std::string("stored \"") + name + "\"";
-    Expect(value != nullptr, what + " is missing");
-    Expect(value->type == unicode::FST_QWORD, what + " has type " + std::to_string(value->type));
-    Expect(value->number >= low && value->number <= high,
-           what + " is " + std::to_string(value->number));
+    Expect(value != nullptr, "stored \"", name, "\" is missing");
+    Expect(value->type == unicode::FST_QWORD, "stored \"", name, "\" has type ", value->type);
+    Expect(value->number >= low && value->number <= high, "stored \"", name, "\" is ",
+           value->number);
     return value->number;
 }
 
 void ExpectUnicodeMarks(bool enable, int color) {
     hostsim::UnicodeHost& host = SharedUnicodeHost();
     host.Redraw();
-    const hostsim::Editor& editor = host.Current();
-    for (int line = 0; line < editor.LineCount(); ++line) {
-        const std::vector<hostsim::ColorRange>& ranges = editor.Ranges(line);
-        const std::string where = "line " + std::to_string(line);
-        if (!enable) {
-            Expect(ranges.empty(), where + " holds ranges while the marks are off");
-            continue;
-        }
-        Expect(ranges.size() == 1, where + " holds " + std::to_string(ranges.size()) + " ranges");
-        const hostsim::ColorRange& mark = ranges[0];
-        Expect(mark.start == editor.Length(line) && mark.end == mark.start,
-               where + ": the mark is not at the line's end");
-        Expect(mark.farColor.BackgroundColor == (0xFF000000u | unsigned(color)),
-               where + ": the mark's color is not " + std::to_string(color));
-    }
+    ExpectMarkAtEachEnd(host.Current(), enable, color, [&](const hostsim::ColorRange& mark) {
+        return mark.farColor.BackgroundColor == (0xFF000000u | unsigned(color));
+    });
 }
 
 }  // namespace fuzzing

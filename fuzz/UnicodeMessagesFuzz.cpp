@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UnicodeFuzzHost.hpp"
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> messages;
     for (int i = 0; i < kMessages; ++i) messages.push_back(fuzzing::DrawnMessage(input));
     host.SetMessages(messages);
+    // Each text is compared several times; converted once.
+    std::vector<std::string> served;
+    for (const std::string& message : messages) served.push_back(AsServed(message));
     fuzzing::StoreUnicodeSettings(0, 7);
     host.Start();
 
@@ -44,45 +48,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Expect(described.pluginConfig.strings == described.pluginMenu.strings,
                     "the configuration entry differs from the menu entry");
 
-    // The color dialog, accepted as shown; the marks switched on; Esc.
-    std::vector<hostsim::UnicodeMenuCall> menus;
-    std::vector<hostsim::UnicodeDialogCall> dialogs;
-    host.OnMenu([&](const hostsim::UnicodeMenuCall& call) {
-        menus.push_back(call);
-        return menus.size() == 1 ? 0 : menus.size() == 2 ? 1 : -1;
+    // The color dialog, accepted as shown; the marks switched on; Esc. Each
+    // menu and dialog is checked as the host shows it, not copied for later.
+    const int answers[3] = {0, 1, -1};
+    const int toggles[3] = {kShow, kShow, kHide};
+    int menus = 0;
+    int dialogs = 0;
+    host.OnMenu([&](const hostsim::UnicodeMenuCall& menu) {
+        const int m = menus++;
+        fuzzing::Expect(m < 3, "more than three menus");
+        fuzzing::ExpectText(menu.title, served[kTitle], "menu ", m, " title");
+        fuzzing::Expect(menu.items.size() == 2, "menu ", m, " has not two items");
+        fuzzing::ExpectText(menu.items[0].text, served[kColorEntry], "menu ", m, " item 0");
+        fuzzing::ExpectText(menu.items[1].text, served[toggles[m]], "menu ", m, " item 1");
+        return answers[m];
     });
-    host.OnDialog([&](const hostsim::UnicodeDialogCall& call, std::vector<std::string>&) {
-        dialogs.push_back(call);
+    // The texts stay as the host's units: nothing typed, nothing to convert back.
+    host.OnWideDialog([&](const hostsim::UnicodeDialogCall& dialog, std::vector<std::u16string>&) {
+        ++dialogs;
+        const std::vector<hostsim::UnicodeDialogItem>& items = dialog.items;
+        fuzzing::Expect(items.size() == 6, "the dialog has not six items");
+        const std::string_view shown[6] = {served[kTitle], "7", served[kLabel], "", served[kAccept],
+                                           served[kCancel]};
+        for (int i = 0; i < 6; ++i) fuzzing::ExpectText(items[i].data, shown[i], "dialog item ", i);
         return 4;
     });
     host.OpenFromMenu(0);
     host.OnMenu(nullptr);
-    host.OnDialog(nullptr);
+    host.OnWideDialog(nullptr);
 
-    fuzzing::Expect(
-        menus.size() == 3 && dialogs.size() == 1,
-        "menus " + std::to_string(menus.size()) + ", dialogs " + std::to_string(dialogs.size()));
-    const int toggles[3] = {kShow, kShow, kHide};
-    for (std::size_t m = 0; m < menus.size(); ++m) {
-        const std::string where = "menu " + std::to_string(m);
-        fuzzing::ExpectText(menus[m].title, AsServed(messages[kTitle]), where + " title");
-        fuzzing::Expect(menus[m].items.size() == 2, where + " has not two items");
-        fuzzing::ExpectText(menus[m].items[0].text, AsServed(messages[kColorEntry]),
-                            where + " item 0");
-        fuzzing::ExpectText(menus[m].items[1].text, AsServed(messages[toggles[m]]),
-                            where + " item 1");
-    }
-    const std::vector<hostsim::UnicodeDialogItem>& items = dialogs[0].items;
-    fuzzing::Expect(items.size() == 6, "the dialog has not six items");
-    const std::string shown[6] = {AsServed(messages[kTitle]),  "7",
-                                  AsServed(messages[kLabel]),  "",
-                                  AsServed(messages[kAccept]), AsServed(messages[kCancel])};
-    for (int i = 0; i < 6; ++i) {
-        fuzzing::ExpectText(items[i].data, shown[i], "dialog item " + std::to_string(i));
-    }
+    fuzzing::Expect(menus == 3 && dialogs == 1, "menus ", menus, ", dialogs ", dialogs);
     fuzzing::Expect(fuzzing::StoredNumber("Color", 1, 15) == 7, "the color changed");
     fuzzing::Expect(fuzzing::StoredNumber("Enable", 0, 1) == 1, "the marks were not switched on");
     if (!host.Problems().empty()) fuzzing::Broken("the host reported: " + host.Problems().front());
     host.Exit();
+    // Freed before the run ends: libFuzzer runs an input again, looking for a
+    // leak, whenever it allocated more than it freed.
+    host.SetMessages({});
     return 0;
 }

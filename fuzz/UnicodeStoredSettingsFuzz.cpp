@@ -87,9 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 2; ++i) {
         const std::uint64_t stored =
             fuzzing::StoredNumber(kSettings[i].name, kSettings[i].low, kSettings[i].high);
-        fuzzing::Expect(stored == expected[i], std::string(kSettings[i].name) + " is " +
-                                                   std::to_string(stored) + ", expected " +
-                                                   std::to_string(expected[i]));
+        fuzzing::Expect(stored == expected[i], kSettings[i].name, " is ", stored, ", expected ",
+                        expected[i]);
     }
     if (hasOther) {
         const hostsim::StoredSetting* kept = store.Find(kPluginGuid, "Other");

@@ -24,62 +24,90 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& at) {
     }
     return code;
 }
+
+// Writes at `out`, which moves past the 1 to 4 bytes written.
+void PutUtf8(char32_t code, char*& out) {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 }  // namespace
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
+// The hosts convert every text they serve, long messages too: each result is
+// written into a buffer sized for the longest outcome, then cut.
+
 std::u32string ToUtf32(const std::string& utf8) {
-    std::u32string out;
-    for (std::size_t at = 0; at < utf8.size();) out += DecodeUtf8(utf8, at);
+    std::u32string out(utf8.size(), U'\0');  // at most one code point a byte
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < utf8.size();) out[count++] = DecodeUtf8(utf8, at);
+    out.resize(count);
     return out;
 }
 
 std::u16string ToUtf16(const std::string& utf8) {
-    std::u16string out;
-    for (char32_t code : ToUtf32(utf8)) {
+    std::u16string out(utf8.size(), u'\0');  // a pair of units takes four bytes
+    char16_t* unit = out.data();
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {  // most text: no decoding
+            *unit++ = byte;
+            ++at;
+            continue;
+        }
+        char32_t code = DecodeUtf8(utf8, at);
         if (code < 0x10000) {
-            out += static_cast<char16_t>(code);
+            *unit++ = static_cast<char16_t>(code);
         } else {
             code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+            *unit++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *unit++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         }
     }
+    out.resize(static_cast<std::size_t>(unit - out.data()));
     return out;
 }
 
 std::string ToUtf8(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
+    char bytes[4];
+    char* end = bytes;
+    PutUtf8(code, end);
+    return std::string(bytes, end);
 }
 
-std::string ToUtf8(const std::u16string& utf16) {
-    std::string out;
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t code = utf16[i];
-        if (IsHighSurrogate(utf16[i]) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++i] - 0xDC00);
-        } else if (IsHighSurrogate(utf16[i]) || IsLowSurrogate(utf16[i])) {
+std::string ToUtf8(std::u16string_view utf16) {
+    std::string out(3 * utf16.size(), '\0');  // a pair of units gives four bytes
+    char* byte = out.data();
+    const char16_t* unit = utf16.data();
+    const char16_t* const end = unit + utf16.size();
+    while (unit < end) {
+        char32_t code = *unit++;
+        if (code < 0x80) {  // most text: one byte as it is
+            *byte++ = static_cast<char>(code);
+            continue;
+        }
+        if (IsHighSurrogate(char16_t(code)) && unit < end && IsLowSurrogate(*unit)) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (*unit++ - 0xDC00);
+        } else if (IsHighSurrogate(char16_t(code)) || IsLowSurrogate(char16_t(code))) {
             code = kReplacement;
         }
-        out += ToUtf8(code);
+        PutUtf8(code, byte);
     }
+    out.resize(static_cast<std::size_t>(byte - out.data()));
     return out;
 }
 
@@ -94,7 +122,7 @@ std::string ToUtf8(const std::u32string& utf32) {
 }
 
 std::string ToUtf8(const char16_t* text) {
-    return text == nullptr ? std::string() : ToUtf8(std::u16string(text));
+    return text == nullptr ? std::string() : ToUtf8(std::u16string_view(text));
 }
 
 }  // namespace hostsim

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hostsim {
 
 // Invalid input becomes U+FFFD; a lone surrogate in UTF-16 likewise.
 std::u16string ToUtf16(const std::string& utf8);
-std::string ToUtf8(const std::u16string& utf16);
+std::string ToUtf8(std::u16string_view utf16);
 std::string ToUtf8(const char16_t* text);  // zero-ended; "" for nullptr
 std::string ToUtf8(char32_t codePoint);
 std::u32string ToUtf32(const std::string& utf8);

@@ -333,7 +333,8 @@ const wchar_t* Far2lHost::ServeGetMsg(far2l::INT_PTR module, int number) {
         text = kEmptyText;
     }
     call.nullParam = text == nullptr;
-    call.text = Narrow(text);
+    // Only a kept call needs the text; fuzzing serves many.
+    if (host.recording_) call.text = Narrow(text);
     host.Note(call);
     return text;
 }
@@ -409,7 +410,8 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
         dialog.masks.push_back(mask);
         shown.items.push_back(std::move(item));
     }
-    call.dialogCall = shown;
+    // Copied for a kept call only: a dialog of long texts costs.
+    if (host.recording_) call.dialogCall = shown;
     far2l::HANDLE handle = FAR2L_INVALID_HANDLE_VALUE;
     if (items != nullptr && count > 0) {
         dialog.served.resize(dialog.texts.size());
@@ -463,7 +465,7 @@ int Far2lHost::ServeDialogRun(far2l::HANDLE handle) {
         host.Problem("DialogRun with a handle the host never gave");
         call.result = -1;
     } else {
-        call.dialogCall = dialog->call;
+        if (host.recording_) call.dialogCall = dialog->call;
         call.result = host.RunDialog(*dialog);
     }
     host.Note(call);

@@ -1,7 +1,6 @@
 #include "SettingsStore.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Utf.hpp"
 
@@ -29,11 +28,26 @@ StoredSetting DataSetting(std::vector<std::uint8_t> data) {
 }
 
 std::string GuidText(const unicode::Uuid& guid) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  unsigned(guid.Data1), unsigned(guid.Data2), unsigned(guid.Data3), guid.Data4[0],
-                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-                  guid.Data4[6], guid.Data4[7]);
+    // By hand, not snprintf: every access names its key, and the sanitizers'
+    // snprintf costs more than the rest of a fuzz run's store.
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(36);
+    auto hex = [&](unsigned long value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+            text += kDigits[(value >> shift) & 0xF];
+        }
+    };
+    hex(guid.Data1, 8);
+    text += '-';
+    hex(guid.Data2, 4);
+    text += '-';
+    hex(guid.Data3, 4);
+    text += '-';
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2) text += '-';
+        hex(guid.Data4[i], 2);
+    }
     return text;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -72,7 +71,8 @@ class SettingsStore {
   private:
     struct Handle {
         std::string key;
-        std::deque<StoredSetting> answers;
+        // Kept where they are while the handle is open; empty, a list allocates nothing.
+        std::list<StoredSetting> answers;
         bool changed = false;
     };
     static std::string KeyOf(const unicode::Uuid& plugin, int location);

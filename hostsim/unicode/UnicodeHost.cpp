@@ -350,7 +350,8 @@ const unicode::WideChar* HOSTAPI UnicodeHost::ServeGetMsg(const unicode::Uuid* p
         host.Problem((host.messageFile_.empty() ? "messages" : host.messageFile_) +
                      ": no message " + std::to_string(number));
     }
-    call.text = ToUtf8(text);
+    // Only a kept call needs the text; messages may be long, and fuzzing serves many.
+    if (host.recording_) call.text = ToUtf8(text);
     host.Note(call);
     return text;
 }
@@ -418,7 +419,8 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
         dialog.masks.push_back(mask);
         shown.items.push_back(std::move(item));
     }
-    call.dialogCall = shown;
+    // Copied for a kept call only: a dialog of long texts costs.
+    if (host.recording_) call.dialogCall = shown;
     void* handle = HOST_INVALID_HANDLE_VALUE;
     if (id == nullptr) {
         // The real host reads the id through the pointer and crashes.
@@ -475,7 +477,7 @@ intptr_t HOSTAPI UnicodeHost::ServeDialogRun(void* handle) {
         host.Problem("DialogRun with a handle the host never gave");
         call.result = -1;
     } else {
-        call.dialogCall = dialog->call;
+        if (host.recording_) call.dialogCall = dialog->call;
         call.result = host.RunDialog(*dialog);
     }
     host.Note(call);

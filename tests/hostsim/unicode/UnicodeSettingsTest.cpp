@@ -199,4 +199,21 @@ TEST_F(UnicodeSettingsTest, CallsAreRecordedWithTheirItems) {
     EXPECT_EQ(calls[2].result, 1);
 }
 
+// The key's GUID part, as the host names a plugin's database: every field
+// padded with zeros, upper case, the last two groups split after two bytes.
+TEST(GuidTextTest, WritesEachFieldPaddedInUpperCaseHex) {
+    const struct {
+        unicode::Uuid guid;
+        const char* text;
+    } cases[] = {
+        {{0xB616A7D0, 0x3001, 0x41E9, {0x9E, 0x17, 0x0B, 0xB7, 0x38, 0x5C, 0x9E, 0xAC}},
+         "B616A7D0-3001-41E9-9E17-0BB7385C9EAC"},
+        {{0x0000000A, 0x00B0, 0x000C, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0F}},
+         "0000000A-00B0-000C-0001-02030405060F"},
+        {{0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+         "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hostsim::GuidText(c.guid), c.text);
+}
+
 }  // namespace
