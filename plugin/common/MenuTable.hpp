@@ -15,6 +15,17 @@ inline const MessageNumber* MenuEntryMessages(bool enabled) {
     return enabled ? whileOn : whileOff;
 }
 
+// The menu's items where the host takes each entry's text by pointer (the
+// Unicode and far2l editions): nothing else set, nothing preselected.
+template <typename MenuItem, typename Char>
+void FillMenuItems(MenuItem (&items)[MenuEntryCount], const MessageNumber* entries,
+                   const Char* (*lookup)(int)) {
+    for (int i = 0; i < MenuEntryCount; ++i) {
+        items[i] = MenuItem();
+        items[i].Text = lookup(entries[i]);
+    }
+}
+
 // The help topic of the menu and the dialog, in each edition's characters.
 #define QUORVANTEL_HELP_TOPIC "Contents"
 

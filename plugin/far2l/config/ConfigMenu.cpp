@@ -45,10 +45,7 @@ struct Far2lConfig {
 
     static int ShowMenu(const MessageNumber* entries) {
         FarMenuItem items[MenuEntryCount];
-        for (int i = 0; i < MenuEntryCount; ++i) {
-            items[i] = FarMenuItem();
-            items[i].Text = LookupMessage(entries[i]);
-        }
+        FillMenuItems(items, entries, LookupMessage);
         return StartupRecord.Menu(StartupRecord.ModuleNumber, -1, -1, MenuEntryCount,
                                   FMENU_WRAPMODE, LookupMessage(MsgTitle), nullptr, HelpTopic,
                                   nullptr, nullptr, items, MenuEntryCount);

@@ -44,10 +44,7 @@ struct UnicodeConfig {
 
     static int ShowMenu(const MessageNumber* entries) {
         FarMenuItem items[MenuEntryCount];
-        for (int i = 0; i < MenuEntryCount; ++i) {
-            items[i] = FarMenuItem();
-            items[i].Text = LookupMessage(entries[i]);
-        }
+        FillMenuItems(items, entries, LookupMessage);
         return static_cast<int>(StartupRecord.Menu(
             &PluginGuid, &MenuGuid, -1, -1, MenuEntryCount, FMENU_WRAPMODE, LookupMessage(MsgTitle),
             nullptr, HelpTopic, nullptr, nullptr, items, MenuEntryCount));
