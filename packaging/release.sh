@@ -53,7 +53,7 @@ read_far2l_release() {
 # files beside it.
 FAR2L_TARGET=QuorvantelFar2l
 FAR2L_BIN=bin/far2l
-# The folder the host scans (far2l-abi.md §2) and the files in it, in the
+# The folder the host scans and the files in it, in the
 # host's layout: the plugin and its files in plug/, the readme at the top.
 FAR2L_FOLDER=quorvantel
 FAR2L_FILES=(
