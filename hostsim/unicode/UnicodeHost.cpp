@@ -79,24 +79,13 @@ std::string VersionText(const unicode::VersionInfo& version) {
            std::to_string(version.Revision) + "." + std::to_string(version.Build);
 }
 
-UnicodeHost* UnicodeHost::active_ = nullptr;
-
 UnicodeHost::UnicodeHost(UnicodeHostOptions options) : options_(std::move(options)) {
-    if (active_ != nullptr) throw std::logic_error("one Unicode stand-in host at a time");
-    active_ = this;
     if (options_.useMessages) SetMessages(options_.messages);
 }
 
-UnicodeHost::~UnicodeHost() {
-    library_.Close();
-    active_ = nullptr;
-}
+UnicodeHost::~UnicodeHost() { library_.Close(); }
 
-void UnicodeHost::SetMessages(std::vector<std::string> messages) {
-    messages_.clear();
-    for (const std::string& message : messages) messages_.push_back(ToUtf16(message));
-    options_.useMessages = true;
-}
+void UnicodeHost::SetMessages(std::vector<std::string> messages) { messages_.Use(messages); }
 
 bool UnicodeHost::Refuse(const std::string& why) {
     error_ = why;
@@ -176,21 +165,8 @@ bool UnicodeHost::CheckIdentity() {
 }
 
 void UnicodeHost::LoadMessages(const std::string& path) {
-    messageFile_.clear();
-    if (options_.useMessages) return;
-    messages_.clear();
-    const std::string folder = FolderOf(path);
-    if (!FindMessageFile(folder, options_.language, messageFile_, FileDialect::Unicode)) {
-        messageFile_.clear();
-        return;
-    }
-    hostsim::MessageFile file;
-    MessageFileError problem;
-    if (!ParseMessageFile(messageFile_, file, problem, FileDialect::Unicode)) {
-        Problem(hostsim::Describe(problem));
-        return;
-    }
-    for (const std::string& message : file.messages) messages_.push_back(ToUtf16(message));
+    std::string problem = messages_.Load(path, options_.language, FileDialect::Unicode);
+    if (!problem.empty()) Problem(std::move(problem));
 }
 
 void UnicodeHost::AfterEntry(const char* entry) {
@@ -337,18 +313,19 @@ void UnicodeHost::Redraw() {
 
 const unicode::WideChar* HOSTAPI UnicodeHost::ServeGetMsg(const unicode::Uuid* pluginId,
                                                           intptr_t number) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::GetMsg, pluginId);
     call.command = ClampToInt(number);
+    const std::vector<std::u16string>& messages = host.messages_.Texts();
+    const std::string& file = host.messages_.File();
     const unicode::WideChar* text = kEmptyText;
     if (pluginId == nullptr || !unicode::SameUuid(*pluginId, host.PluginGuid())) {
         host.Problem("GetMsg for another plugin's GUID");
-    } else if (number >= 0 && number < intptr_t(host.messages_.size())) {
-        text = host.messages_[number].c_str();
-    } else if (!host.messages_.empty() || !host.messageFile_.empty()) {
+    } else if (number >= 0 && number < intptr_t(messages.size())) {
+        text = messages[number].c_str();
+    } else if (!messages.empty() || !file.empty()) {
         // The host's warning box for a damaged message file.
-        host.Problem((host.messageFile_.empty() ? "messages" : host.messageFile_) +
-                     ": no message " + std::to_string(number));
+        host.Problem((file.empty() ? "messages" : file) + ": no message " + std::to_string(number));
     }
     // Only a kept call needs the text; messages may be long, and fuzzing serves many.
     if (host.recording_) call.text = ToUtf8(text);
@@ -363,7 +340,7 @@ intptr_t HOSTAPI UnicodeHost::ServeMenu(const unicode::Uuid* pluginId, const uni
                                         const unicode::WideChar* helpTopic,
                                         const unicode::FarKey* breakKeys, intptr_t* breakCode,
                                         const unicode::FarMenuItem* items, size_t count) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::Menu, pluginId);
     UnicodeMenuCall& menu = call.menu;
     CopyId(id, menu.hasId, menu.id);
@@ -391,7 +368,7 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
                                            const unicode::FarDialogItem* items, size_t count,
                                            intptr_t reserved, uint64_t flags,
                                            unicode::DialogProc proc, void*) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::DialogInit, pluginId);
     Dialog dialog;
     UnicodeDialogCall& shown = dialog.call;
@@ -468,7 +445,7 @@ int UnicodeHost::RunDialog(Dialog& dialog) {
 }
 
 intptr_t HOSTAPI UnicodeHost::ServeDialogRun(void* handle) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::DialogRun;
     call.dialog = handle;
@@ -485,7 +462,7 @@ intptr_t HOSTAPI UnicodeHost::ServeDialogRun(void* handle) {
 }
 
 void HOSTAPI UnicodeHost::ServeDialogFree(void* handle) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::DialogFree;
     call.dialog = handle;
@@ -496,7 +473,7 @@ void HOSTAPI UnicodeHost::ServeDialogFree(void* handle) {
 
 intptr_t HOSTAPI UnicodeHost::ServeSendDlgMessage(void* handle, intptr_t message, intptr_t param1,
                                                   void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::SendDlgMessage;
     call.dialog = handle;
@@ -529,7 +506,7 @@ intptr_t UnicodeHost::DialogMessage(UnicodeCall& call, Dialog& dialog, intptr_t 
 
 intptr_t HOSTAPI UnicodeHost::ServeEditorControl(intptr_t editorId, int command, intptr_t param1,
                                                  void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::EditorControl;
     call.command = command;
@@ -663,7 +640,7 @@ intptr_t UnicodeHost::EditorControl(UnicodeCall& call, int command, void* param)
 
 intptr_t HOSTAPI UnicodeHost::ServeAdvControl(const unicode::Uuid* pluginId, int command,
                                               intptr_t param1, void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::AdvControl, pluginId);
     call.command = command;
     call.param1 = param1;
@@ -679,7 +656,7 @@ intptr_t HOSTAPI UnicodeHost::ServeAdvControl(const unicode::Uuid* pluginId, int
 
 intptr_t HOSTAPI UnicodeHost::ServeSettingsControl(void* handle, int command, intptr_t param1,
                                                    void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::SettingsControl;
     call.command = command;
