@@ -399,22 +399,10 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
 }
 
 int Far2lHost::RunDialog(Dialog& dialog) {
-    std::vector<std::u32string> points = dialog.texts;
-    const int result = AskDialogHandler(
-        wideDialogHandler_, dialogHandler_, dialog.call, points,
+    const int result = AskDialog(
+        dialog, wideDialogHandler_, dialogHandler_, far2l::DI_FIXEDIT,
         [](const std::u32string& text) { return ToUtf8(text); },
         [](const std::string& text) { return ToUtf32(text); });
-    for (std::size_t i = 0; i < dialog.texts.size() && i < points.size(); ++i) {
-        std::u32string text = points[i];
-        const far2l::FarDialogItem& record = dialog.call.items[i].record;
-        if (!dialog.masks[i].empty()) {
-            text = FitToMask(text, dialog.masks[i]);
-        } else if (record.Type == far2l::DI_FIXEDIT) {
-            // Without a mask the field holds as many characters as it is wide.
-            text.resize(std::min<std::size_t>(text.size(), std::max(0, record.X2 - record.X1 + 1)));
-        }
-        dialog.texts[i] = text;
-    }
     if (result != kEnterKey) {
         return result >= -1 && result < int(dialog.texts.size()) ? result : -1;
     }
@@ -432,29 +420,16 @@ int Far2lHost::RunDialog(Dialog& dialog) {
 
 int Far2lHost::ServeDialogRun(far2l::HANDLE handle) {
     Far2lHost& host = ActiveHost<Far2lHost>::Get();
-    Far2lCall call;
-    call.service = Service::DialogRun;
-    call.dialog = handle;
-    Dialog* dialog = host.dialogs_.Find(handle);
-    if (dialog == nullptr) {
-        host.Problem("DialogRun with a handle the host never gave");
-        call.result = -1;
-    } else {
-        if (host.recording_) call.dialogCall = dialog->call;
-        call.result = host.RunDialog(*dialog);
-    }
+    const Far2lCall call =
+        RunDialogCall<Far2lCall>(host.dialogs_, handle, host.recording_, host.problems_,
+                                 [&](Dialog& dialog) { return host.RunDialog(dialog); });
     host.Note(call);
     return static_cast<int>(call.result);
 }
 
 void Far2lHost::ServeDialogFree(far2l::HANDLE handle) {
     Far2lHost& host = ActiveHost<Far2lHost>::Get();
-    Far2lCall call;
-    call.service = Service::DialogFree;
-    call.dialog = handle;
-    call.result = host.dialogs_.Free(handle);
-    if (call.result == 0) host.Problem("DialogFree with a handle the host never gave");
-    host.Note(call);
+    host.Note(FreeDialogCall<Far2lCall>(host.dialogs_, handle, host.problems_));
 }
 
 far2l::LONG_PTR Far2lHost::ServeSendDlgMessage(far2l::HANDLE handle, int message, int param1,

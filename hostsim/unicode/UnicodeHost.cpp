@@ -413,24 +413,10 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
 }
 
 int UnicodeHost::RunDialog(Dialog& dialog) {
-    std::vector<std::u16string> units = dialog.texts;
-    const int result = AskDialogHandler(
-        wideDialogHandler_, dialogHandler_, dialog.call, units,
+    const int result = AskDialog(
+        dialog, wideDialogHandler_, dialogHandler_, unicode::DI_FIXEDIT,
         [](const std::u16string& text) { return ToUtf8(text); },
         [](const std::string& text) { return ToUtf16(text); });
-    for (std::size_t i = 0; i < dialog.texts.size() && i < units.size(); ++i) {
-        std::u16string text = units[i];
-        const int type = dialog.call.items[i].record.Type;
-        if (!dialog.masks[i].empty()) {
-            text = FitToMask(text, dialog.masks[i]);
-        } else if (type == unicode::DI_FIXEDIT) {
-            // Without a mask the field holds as many characters as it is wide.
-            const auto& record = dialog.call.items[i].record;
-            text.resize(std::min<std::size_t>(text.size(),
-                                              std::max<intptr_t>(0, record.X2 - record.X1 + 1)));
-        }
-        dialog.texts[i] = text;
-    }
     if (result != kEnterKey) return result;
     const std::vector<UnicodeDialogItem>& items = dialog.call.items;
     auto is = [&](uint64_t flag) {
@@ -446,29 +432,16 @@ int UnicodeHost::RunDialog(Dialog& dialog) {
 
 intptr_t HOSTAPI UnicodeHost::ServeDialogRun(void* handle) {
     UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
-    UnicodeCall call;
-    call.service = Service::DialogRun;
-    call.dialog = handle;
-    Dialog* dialog = host.dialogs_.Find(handle);
-    if (dialog == nullptr) {
-        host.Problem("DialogRun with a handle the host never gave");
-        call.result = -1;
-    } else {
-        if (host.recording_) call.dialogCall = dialog->call;
-        call.result = host.RunDialog(*dialog);
-    }
+    const UnicodeCall call =
+        RunDialogCall<UnicodeCall>(host.dialogs_, handle, host.recording_, host.problems_,
+                                   [&](Dialog& dialog) { return host.RunDialog(dialog); });
     host.Note(call);
     return static_cast<intptr_t>(call.result);
 }
 
 void HOSTAPI UnicodeHost::ServeDialogFree(void* handle) {
     UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
-    UnicodeCall call;
-    call.service = Service::DialogFree;
-    call.dialog = handle;
-    call.result = host.dialogs_.Free(handle);
-    if (call.result == 0) host.Problem("DialogFree with a handle the host never gave");
-    host.Note(call);
+    host.Note(FreeDialogCall<UnicodeCall>(host.dialogs_, handle, host.problems_));
 }
 
 intptr_t HOSTAPI UnicodeHost::ServeSendDlgMessage(void* handle, intptr_t message, intptr_t param1,
