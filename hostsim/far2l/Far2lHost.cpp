@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "EditorState.hpp"
 #include "MessageFile.hpp"
 #include "PluginLibrary.hpp"
 #include "Utf.hpp"
@@ -488,21 +489,10 @@ int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void*
     switch (command) {
         case far2l::ECTL_GETINFO: {
             far2l::EditorInfo info{};
-            info.EditorID = editor.Id();
-            info.WindowSizeX = editor.Width();
-            info.WindowSizeY = editor.Height();
-            info.TotalLines = editor.LineCount();
-            info.CurLine = editor.CurLine();
-            info.CurPos = editor.CurPos();
-            info.CurTabPos = editor.ColumnOf(editor.CurLine(), editor.CurPos());
-            info.TopScreenLine = editor.TopLine();
-            info.LeftPos = editor.LeftPos();
-            info.Overtype = editor.Overtype();
+            FillEditorState(info, editor);
             info.BlockType = 0;
             info.BlockStartLine = 0;
             info.Options = &editor == memo_.get() ? far2l::EOPT_MEMOEDIT : 0;
-            info.TabSize = editor.TabSize();
-            info.CodePage = 65001;
             info.WindowX = 0;
             info.WindowY = &editor == memo_.get() ? 0 : 1;  // a file's title row above
             *static_cast<far2l::EditorInfo*>(param) = info;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "EditorState.hpp"
 #include "MessageFile.hpp"
 #include "PluginLibrary.hpp"
 #include "Utf.hpp"
@@ -521,18 +522,7 @@ intptr_t UnicodeHost::EditorControl(UnicodeCall& call, int command, void* param)
             // Only as much as the plugin's record holds.
             unicode::EditorInfo filled{};
             filled.StructSize = structSize;
-            filled.EditorID = editor.Id();
-            filled.WindowSizeX = editor.Width();
-            filled.WindowSizeY = editor.Height();
-            filled.TotalLines = editor.LineCount();
-            filled.CurLine = editor.CurLine();
-            filled.CurPos = editor.CurPos();
-            filled.CurTabPos = editor.ColumnOf(editor.CurLine(), editor.CurPos());
-            filled.TopScreenLine = editor.TopLine();
-            filled.LeftPos = editor.LeftPos();
-            filled.Overtype = editor.Overtype();
-            filled.TabSize = editor.TabSize();
-            filled.CodePage = 65001;
+            FillEditorState(filled, editor);
             filled.WindowArea = {0, 1, editor.Width() - 1, editor.Height()};
             filled.ClientArea = filled.WindowArea;
             std::memcpy(&info, &filled, std::min(structSize, sizeof filled));
