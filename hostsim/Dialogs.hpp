@@ -76,6 +76,30 @@ int AskDialogHandler(const WideHandler& wide, const Handler& handler, const Call
     return result;
 }
 
+// Asks the handlers with a wide host's dialog (items with .record, texts and
+// masks in the host's units) and keeps what the user left as the host keeps
+// a field: fitted to its mask, or a fixed field without one cut to its width.
+template <typename Dialog, typename WideHandler, typename Handler, typename ToUtf8Text,
+          typename FromUtf8Text>
+int AskDialog(Dialog& dialog, const WideHandler& wide, const Handler& handler, int fixEdit,
+              ToUtf8Text toUtf8, FromUtf8Text fromUtf8) {
+    auto typed = dialog.texts;
+    const int result = AskDialogHandler(wide, handler, dialog.call, typed, toUtf8, fromUtf8);
+    for (std::size_t i = 0; i < dialog.texts.size() && i < typed.size(); ++i) {
+        auto text = typed[i];
+        const auto& record = dialog.call.items[i].record;
+        if (!dialog.masks[i].empty()) {
+            text = FitToMask(text, dialog.masks[i]);
+        } else if (record.Type == fixEdit) {
+            using Width = decltype(record.X2 - record.X1 + 1);
+            text.resize(
+                std::min<std::size_t>(text.size(), std::max<Width>(0, record.X2 - record.X1 + 1)));
+        }
+        dialog.texts[i] = text;
+    }
+    return result;
+}
+
 // The dialogs a wide host has made and not freed; a dialog's address is its handle.
 template <typename Dialog>
 class OpenDialogList {
@@ -101,6 +125,37 @@ class OpenDialogList {
   private:
     std::list<Dialog> dialogs_;
 };
+
+// DialogRun as a wide host records it: the answer `run` gives for a dialog
+// it made, -1 and a problem for any other handle.
+template <typename Call, typename Dialog, typename Run>
+Call RunDialogCall(OpenDialogList<Dialog>& dialogs, void* handle, bool recording,
+                   std::vector<std::string>& problems, Run run) {
+    Call call;
+    call.service = Service::DialogRun;
+    call.dialog = handle;
+    Dialog* dialog = dialogs.Find(handle);
+    if (dialog == nullptr) {
+        problems.push_back("DialogRun with a handle the host never gave");
+        call.result = -1;
+    } else {
+        if (recording) call.dialogCall = dialog->call;
+        call.result = run(*dialog);
+    }
+    return call;
+}
+
+// DialogFree as a wide host records it: 1 for a dialog it made, else 0 and a problem.
+template <typename Call, typename Dialog>
+Call FreeDialogCall(OpenDialogList<Dialog>& dialogs, void* handle,
+                    std::vector<std::string>& problems) {
+    Call call;
+    call.service = Service::DialogFree;
+    call.dialog = handle;
+    call.result = dialogs.Free(handle);
+    if (call.result == 0) problems.push_back("DialogFree with a handle the host never gave");
+    return call;
+}
 
 // Calls an entry point with the first `size` bytes of the host's record in a
 // block of exactly that size, freed when it returns: the host's record is a

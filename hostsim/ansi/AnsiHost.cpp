@@ -1,7 +1,6 @@
 #include "AnsiHost.hpp"
 
 #include <cstring>
-#include <stdexcept>
 
 #include "MessageFile.hpp"
 
@@ -11,17 +10,9 @@ namespace {
 const char kEmptyText[] = "";
 }  // namespace
 
-Host* Host::active_ = nullptr;
+Host::Host(HostOptions options) : options_(std::move(options)) {}
 
-Host::Host(HostOptions options) : options_(std::move(options)) {
-    if (active_ != nullptr) throw std::logic_error("one stand-in host at a time");
-    active_ = this;
-}
-
-Host::~Host() {
-    library_.Unload();
-    active_ = nullptr;
-}
+Host::~Host() { library_.Unload(); }
 
 bool Host::Load(const std::string& path) {
     if (!library_.Load(path)) {
@@ -102,7 +93,7 @@ void Host::Redraw() {
 }
 
 const char* HOSTAPI Host::ServeGetMsg(int module, int number) {
-    Host& host = *active_;
+    Host& host = ActiveHost<Host>::Get();
     const std::vector<std::string>& messages = host.options_.messages;
     bool known = number >= 0 && number < int(messages.size());
     const char* text = known ? messages[number].c_str() : kEmptyText;
@@ -123,7 +114,7 @@ int HOSTAPI Host::ServeMenu(int module, int x, int y, int maxHeight, unsigned fl
                             const char* title, const char* bottom, const char* helpTopic,
                             const int* breakKeys, int* breakCode, const FarMenuItem* items,
                             int count) {
-    Host& host = *active_;
+    Host& host = ActiveHost<Host>::Get();
     Call call;
     call.service = Service::Menu;
     call.module = module;
@@ -148,7 +139,7 @@ int HOSTAPI Host::ServeMenu(int module, int x, int y, int maxHeight, unsigned fl
 
 int HOSTAPI Host::ServeDialog(int module, int x1, int y1, int x2, int y2, const char* helpTopic,
                               FarDialogItem* items, int count) {
-    Host& host = *active_;
+    Host& host = ActiveHost<Host>::Get();
     Call call;
     call.service = Service::Dialog;
     call.module = module;
@@ -172,7 +163,7 @@ int HOSTAPI Host::ServeDialog(int module, int x1, int y1, int x2, int y2, const 
 }
 
 int HOSTAPI Host::ServeEditorControl(int command, void* param) {
-    return active_->EditorControl(command, param);
+    return ActiveHost<Host>::Get().EditorControl(command, param);
 }
 
 int Host::EditorControl(int command, void* param) {

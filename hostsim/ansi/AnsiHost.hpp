@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ActiveHost.hpp"
 #include "Dialogs.hpp"
 #include "Editor.hpp"
 #include "PluginLibrary.hpp"
@@ -83,7 +84,6 @@ class Host {
     AnswerScript& Script();
 
   private:
-    static Host* active_;
     static const char* HOSTAPI ServeGetMsg(int module, int number);
     static int HOSTAPI ServeMenu(int module, int x, int y, int maxHeight, unsigned flags,
                                  const char* title, const char* bottom, const char* helpTopic,
@@ -100,6 +100,7 @@ class Host {
         if (recording_) recorder_.Add(call);
     }
 
+    ActiveHost<Host> active_{this, "one stand-in host at a time"};
     HostOptions options_;
     std::string messageFile_;
     std::string error_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "EditorState.hpp"
 #include "MessageFile.hpp"
 #include "PluginLibrary.hpp"
 #include "Utf.hpp"
@@ -89,25 +90,13 @@ ColorRange Far2lRange(int start, int end, std::uint64_t attributes, bool tab1) {
     return range;
 }
 
-Far2lHost* Far2lHost::active_ = nullptr;
-
-Far2lHost::Far2lHost(Far2lHostOptions options) : options_(std::move(options)) {
-    if (active_ != nullptr) throw std::logic_error("one far2l stand-in host at a time");
-    active_ = this;
+Far2lHost::Far2lHost(Far2lHostOptions options) : options_(std::move(options)), messages_(&Wide) {
     if (options_.useMessages) SetMessages(options_.messages);
 }
 
-Far2lHost::~Far2lHost() {
-    library_.Close();
-    active_ = nullptr;
-}
+Far2lHost::~Far2lHost() { library_.Close(); }
 
-void Far2lHost::SetMessages(std::vector<std::string> messages) {
-    messages_.clear();
-    for (const std::string& message : messages) messages_.push_back(Wide(message));
-    options_.useMessages = true;
-    messagesLoaded_ = true;
-}
+void Far2lHost::SetMessages(std::vector<std::string> messages) { messages_.Use(messages); }
 
 bool Far2lHost::Refuse(const std::string& why) {
     error_ = why;
@@ -186,22 +175,8 @@ bool Far2lHost::Load(const std::string& path) {
 }
 
 void Far2lHost::LoadMessages(const std::string& path) {
-    messageFile_.clear();
-    if (options_.useMessages) return;
-    messages_.clear();
-    messagesLoaded_ = false;
-    if (!FindMessageFile(FolderOf(path), options_.language, messageFile_, FileDialect::Far2l)) {
-        messageFile_.clear();
-        return;
-    }
-    hostsim::MessageFile file;
-    MessageFileError problem;
-    if (!ParseMessageFile(messageFile_, file, problem, FileDialect::Far2l)) {
-        Problem(hostsim::Describe(problem));
-        return;
-    }
-    for (const std::string& message : file.messages) messages_.push_back(Wide(message));
-    messagesLoaded_ = true;
+    std::string problem = messages_.Load(path, options_.language, FileDialect::Far2l);
+    if (!problem.empty()) Problem(std::move(problem));
 }
 
 void Far2lHost::CheckModule(far2l::INT_PTR module, const char* service) {
@@ -317,19 +292,20 @@ void Far2lHost::Redraw(int kind) {
 }
 
 const wchar_t* Far2lHost::ServeGetMsg(far2l::INT_PTR module, int number) {
-    Far2lHost& host = *active_;
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
     Far2lCall call;
     call.service = Service::GetMsg;
     call.module = module;
     call.command = number;
     host.CheckModule(module, "GetMsg");
+    const std::vector<std::wstring>& messages = host.messages_.Texts();
+    const std::string& file = host.messages_.File();
     const wchar_t* text = nullptr;
-    if (number >= 0 && number < int(host.messages_.size())) {
-        text = host.messages_[number].c_str();
-    } else if (host.messagesLoaded_) {
+    if (number >= 0 && number < int(messages.size())) {
+        text = messages[number].c_str();
+    } else if (host.messages_.Loaded()) {
         // The host's warning for a message file that lacks the line.
-        host.Problem((host.messageFile_.empty() ? "messages" : host.messageFile_) +
-                     ": no message " + std::to_string(number));
+        host.Problem((file.empty() ? "messages" : file) + ": no message " + std::to_string(number));
         text = kEmptyText;
     }
     call.nullParam = text == nullptr;
@@ -343,7 +319,7 @@ int Far2lHost::ServeMenu(far2l::INT_PTR module, int x, int y, int maxHeight, far
                          const wchar_t* title, const wchar_t* bottom, const wchar_t* helpTopic,
                          const int* breakKeys, int* breakCode, const far2l::FarMenuItem* items,
                          int count) {
-    Far2lHost& host = *active_;
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
     Far2lCall call;
     call.service = Service::Menu;
     call.module = module;
@@ -377,7 +353,7 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
                                          const wchar_t* helpTopic, far2l::FarDialogItem* items,
                                          unsigned count, far2l::DWORD reserved, far2l::DWORD flags,
                                          far2l::FARWINDOWPROC proc, far2l::LONG_PTR param) {
-    Far2lHost& host = *active_;
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
     Far2lCall call;
     call.service = Service::DialogInit;
     call.module = module;
@@ -424,22 +400,10 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
 }
 
 int Far2lHost::RunDialog(Dialog& dialog) {
-    std::vector<std::u32string> points = dialog.texts;
-    const int result = AskDialogHandler(
-        wideDialogHandler_, dialogHandler_, dialog.call, points,
+    const int result = AskDialog(
+        dialog, wideDialogHandler_, dialogHandler_, far2l::DI_FIXEDIT,
         [](const std::u32string& text) { return ToUtf8(text); },
         [](const std::string& text) { return ToUtf32(text); });
-    for (std::size_t i = 0; i < dialog.texts.size() && i < points.size(); ++i) {
-        std::u32string text = points[i];
-        const far2l::FarDialogItem& record = dialog.call.items[i].record;
-        if (!dialog.masks[i].empty()) {
-            text = FitToMask(text, dialog.masks[i]);
-        } else if (record.Type == far2l::DI_FIXEDIT) {
-            // Without a mask the field holds as many characters as it is wide.
-            text.resize(std::min<std::size_t>(text.size(), std::max(0, record.X2 - record.X1 + 1)));
-        }
-        dialog.texts[i] = text;
-    }
     if (result != kEnterKey) {
         return result >= -1 && result < int(dialog.texts.size()) ? result : -1;
     }
@@ -456,35 +420,22 @@ int Far2lHost::RunDialog(Dialog& dialog) {
 }
 
 int Far2lHost::ServeDialogRun(far2l::HANDLE handle) {
-    Far2lHost& host = *active_;
-    Far2lCall call;
-    call.service = Service::DialogRun;
-    call.dialog = handle;
-    Dialog* dialog = host.dialogs_.Find(handle);
-    if (dialog == nullptr) {
-        host.Problem("DialogRun with a handle the host never gave");
-        call.result = -1;
-    } else {
-        if (host.recording_) call.dialogCall = dialog->call;
-        call.result = host.RunDialog(*dialog);
-    }
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
+    const Far2lCall call =
+        RunDialogCall<Far2lCall>(host.dialogs_, handle, host.recording_, host.problems_,
+                                 [&](Dialog& dialog) { return host.RunDialog(dialog); });
     host.Note(call);
     return static_cast<int>(call.result);
 }
 
 void Far2lHost::ServeDialogFree(far2l::HANDLE handle) {
-    Far2lHost& host = *active_;
-    Far2lCall call;
-    call.service = Service::DialogFree;
-    call.dialog = handle;
-    call.result = host.dialogs_.Free(handle);
-    if (call.result == 0) host.Problem("DialogFree with a handle the host never gave");
-    host.Note(call);
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
+    host.Note(FreeDialogCall<Far2lCall>(host.dialogs_, handle, host.problems_));
 }
 
 far2l::LONG_PTR Far2lHost::ServeSendDlgMessage(far2l::HANDLE handle, int message, int param1,
                                                far2l::LONG_PTR param2) {
-    Far2lHost& host = *active_;
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
     Far2lCall call;
     call.service = Service::SendDlgMessage;
     call.dialog = handle;
@@ -509,7 +460,7 @@ far2l::LONG_PTR Far2lHost::ServeSendDlgMessage(far2l::HANDLE handle, int message
 }
 
 int Far2lHost::ServeEditorControl(int command, void* param) {
-    Far2lHost& host = *active_;
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
     Far2lCall call;
     call.service = Service::EditorControl;
     call.command = command;
@@ -538,21 +489,10 @@ int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void*
     switch (command) {
         case far2l::ECTL_GETINFO: {
             far2l::EditorInfo info{};
-            info.EditorID = editor.Id();
-            info.WindowSizeX = editor.Width();
-            info.WindowSizeY = editor.Height();
-            info.TotalLines = editor.LineCount();
-            info.CurLine = editor.CurLine();
-            info.CurPos = editor.CurPos();
-            info.CurTabPos = editor.ColumnOf(editor.CurLine(), editor.CurPos());
-            info.TopScreenLine = editor.TopLine();
-            info.LeftPos = editor.LeftPos();
-            info.Overtype = editor.Overtype();
+            FillEditorState(info, editor);
             info.BlockType = 0;
             info.BlockStartLine = 0;
             info.Options = &editor == memo_.get() ? far2l::EOPT_MEMOEDIT : 0;
-            info.TabSize = editor.TabSize();
-            info.CodePage = 65001;
             info.WindowX = 0;
             info.WindowY = &editor == memo_.get() ? 0 : 1;  // a file's title row above
             *static_cast<far2l::EditorInfo*>(param) = info;
@@ -643,7 +583,7 @@ int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void*
 
 far2l::INT_PTR Far2lHost::ServeAdvControl(far2l::INT_PTR module, int command, void* param1,
                                           void* param2) {
-    Far2lHost& host = *active_;
+    Far2lHost& host = ActiveHost<Far2lHost>::Get();
     Far2lCall call;
     call.service = Service::AdvControl;
     call.module = module;

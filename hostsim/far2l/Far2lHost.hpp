@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "ActiveHost.hpp"
 #include "Dialogs.hpp"
 #include "Editor.hpp"
 #include "Far2lCalls.hpp"
+#include "PluginMessages.hpp"
 #include "Screen.hpp"
 #include "SharedLibrary.hpp"
 #include "Windows.hpp"
@@ -84,7 +86,7 @@ class Far2lHost {
     // What the host noticed while the plugin ran: a missing message, a
     // dialog left open, another plugin's module number.
     const std::vector<std::string>& Problems() const { return problems_; }
-    const std::string& MessageFile() const { return messageFile_; }
+    const std::string& MessageFile() const { return messages_.File(); }
     // What GetMinFarVersionW answered; -1 when the plugin has none.
     long long MinVersion() const { return minVersion_; }
     far2l::INT_PTR ModuleNumber() const { return reinterpret_cast<far2l::INT_PTR>(this); }
@@ -153,7 +155,6 @@ class Far2lHost {
         std::vector<std::wstring> served;  // what DM_GETCONSTTEXTPTR handed out
     };
 
-    static Far2lHost* active_;
     static const wchar_t* ServeGetMsg(far2l::INT_PTR module, int number);
     static int ServeMenu(far2l::INT_PTR module, int x, int y, int maxHeight, far2l::DWORD flags,
                          const wchar_t* title, const wchar_t* bottom, const wchar_t* helpTopic,
@@ -183,6 +184,7 @@ class Far2lHost {
     }
     void Problem(std::string what) { problems_.push_back(std::move(what)); }
 
+    ActiveHost<Far2lHost> active_{this, "one far2l stand-in host at a time"};
     Far2lHostOptions options_;
     SharedLibrary library_;
     Entries entries_;
@@ -191,9 +193,7 @@ class Far2lHost {
     long long minVersion_ = -1;
     std::wstring moduleName_;
     std::wstring rootKey_;
-    std::string messageFile_;
-    std::vector<std::wstring> messages_;
-    bool messagesLoaded_ = false;
+    PluginMessages<std::wstring> messages_;
     far2l::PluginStartupInfo startup_{};
     std::vector<unsigned char> standardFunctions_;
     Far2lDescribed described_;

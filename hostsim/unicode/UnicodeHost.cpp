@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "EditorState.hpp"
 #include "MessageFile.hpp"
 #include "PluginLibrary.hpp"
 #include "Utf.hpp"
@@ -79,24 +80,13 @@ std::string VersionText(const unicode::VersionInfo& version) {
            std::to_string(version.Revision) + "." + std::to_string(version.Build);
 }
 
-UnicodeHost* UnicodeHost::active_ = nullptr;
-
 UnicodeHost::UnicodeHost(UnicodeHostOptions options) : options_(std::move(options)) {
-    if (active_ != nullptr) throw std::logic_error("one Unicode stand-in host at a time");
-    active_ = this;
     if (options_.useMessages) SetMessages(options_.messages);
 }
 
-UnicodeHost::~UnicodeHost() {
-    library_.Close();
-    active_ = nullptr;
-}
+UnicodeHost::~UnicodeHost() { library_.Close(); }
 
-void UnicodeHost::SetMessages(std::vector<std::string> messages) {
-    messages_.clear();
-    for (const std::string& message : messages) messages_.push_back(ToUtf16(message));
-    options_.useMessages = true;
-}
+void UnicodeHost::SetMessages(std::vector<std::string> messages) { messages_.Use(messages); }
 
 bool UnicodeHost::Refuse(const std::string& why) {
     error_ = why;
@@ -176,21 +166,8 @@ bool UnicodeHost::CheckIdentity() {
 }
 
 void UnicodeHost::LoadMessages(const std::string& path) {
-    messageFile_.clear();
-    if (options_.useMessages) return;
-    messages_.clear();
-    const std::string folder = FolderOf(path);
-    if (!FindMessageFile(folder, options_.language, messageFile_, FileDialect::Unicode)) {
-        messageFile_.clear();
-        return;
-    }
-    hostsim::MessageFile file;
-    MessageFileError problem;
-    if (!ParseMessageFile(messageFile_, file, problem, FileDialect::Unicode)) {
-        Problem(hostsim::Describe(problem));
-        return;
-    }
-    for (const std::string& message : file.messages) messages_.push_back(ToUtf16(message));
+    std::string problem = messages_.Load(path, options_.language, FileDialect::Unicode);
+    if (!problem.empty()) Problem(std::move(problem));
 }
 
 void UnicodeHost::AfterEntry(const char* entry) {
@@ -337,18 +314,19 @@ void UnicodeHost::Redraw() {
 
 const unicode::WideChar* HOSTAPI UnicodeHost::ServeGetMsg(const unicode::Uuid* pluginId,
                                                           intptr_t number) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::GetMsg, pluginId);
     call.command = ClampToInt(number);
+    const std::vector<std::u16string>& messages = host.messages_.Texts();
+    const std::string& file = host.messages_.File();
     const unicode::WideChar* text = kEmptyText;
     if (pluginId == nullptr || !unicode::SameUuid(*pluginId, host.PluginGuid())) {
         host.Problem("GetMsg for another plugin's GUID");
-    } else if (number >= 0 && number < intptr_t(host.messages_.size())) {
-        text = host.messages_[number].c_str();
-    } else if (!host.messages_.empty() || !host.messageFile_.empty()) {
+    } else if (number >= 0 && number < intptr_t(messages.size())) {
+        text = messages[number].c_str();
+    } else if (!messages.empty() || !file.empty()) {
         // The host's warning box for a damaged message file.
-        host.Problem((host.messageFile_.empty() ? "messages" : host.messageFile_) +
-                     ": no message " + std::to_string(number));
+        host.Problem((file.empty() ? "messages" : file) + ": no message " + std::to_string(number));
     }
     // Only a kept call needs the text; messages may be long, and fuzzing serves many.
     if (host.recording_) call.text = ToUtf8(text);
@@ -363,7 +341,7 @@ intptr_t HOSTAPI UnicodeHost::ServeMenu(const unicode::Uuid* pluginId, const uni
                                         const unicode::WideChar* helpTopic,
                                         const unicode::FarKey* breakKeys, intptr_t* breakCode,
                                         const unicode::FarMenuItem* items, size_t count) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::Menu, pluginId);
     UnicodeMenuCall& menu = call.menu;
     CopyId(id, menu.hasId, menu.id);
@@ -391,7 +369,7 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
                                            const unicode::FarDialogItem* items, size_t count,
                                            intptr_t reserved, uint64_t flags,
                                            unicode::DialogProc proc, void*) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::DialogInit, pluginId);
     Dialog dialog;
     UnicodeDialogCall& shown = dialog.call;
@@ -436,24 +414,10 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
 }
 
 int UnicodeHost::RunDialog(Dialog& dialog) {
-    std::vector<std::u16string> units = dialog.texts;
-    const int result = AskDialogHandler(
-        wideDialogHandler_, dialogHandler_, dialog.call, units,
+    const int result = AskDialog(
+        dialog, wideDialogHandler_, dialogHandler_, unicode::DI_FIXEDIT,
         [](const std::u16string& text) { return ToUtf8(text); },
         [](const std::string& text) { return ToUtf16(text); });
-    for (std::size_t i = 0; i < dialog.texts.size() && i < units.size(); ++i) {
-        std::u16string text = units[i];
-        const int type = dialog.call.items[i].record.Type;
-        if (!dialog.masks[i].empty()) {
-            text = FitToMask(text, dialog.masks[i]);
-        } else if (type == unicode::DI_FIXEDIT) {
-            // Without a mask the field holds as many characters as it is wide.
-            const auto& record = dialog.call.items[i].record;
-            text.resize(std::min<std::size_t>(text.size(),
-                                              std::max<intptr_t>(0, record.X2 - record.X1 + 1)));
-        }
-        dialog.texts[i] = text;
-    }
     if (result != kEnterKey) return result;
     const std::vector<UnicodeDialogItem>& items = dialog.call.items;
     auto is = [&](uint64_t flag) {
@@ -468,35 +432,22 @@ int UnicodeHost::RunDialog(Dialog& dialog) {
 }
 
 intptr_t HOSTAPI UnicodeHost::ServeDialogRun(void* handle) {
-    UnicodeHost& host = *active_;
-    UnicodeCall call;
-    call.service = Service::DialogRun;
-    call.dialog = handle;
-    Dialog* dialog = host.dialogs_.Find(handle);
-    if (dialog == nullptr) {
-        host.Problem("DialogRun with a handle the host never gave");
-        call.result = -1;
-    } else {
-        if (host.recording_) call.dialogCall = dialog->call;
-        call.result = host.RunDialog(*dialog);
-    }
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
+    const UnicodeCall call =
+        RunDialogCall<UnicodeCall>(host.dialogs_, handle, host.recording_, host.problems_,
+                                   [&](Dialog& dialog) { return host.RunDialog(dialog); });
     host.Note(call);
     return static_cast<intptr_t>(call.result);
 }
 
 void HOSTAPI UnicodeHost::ServeDialogFree(void* handle) {
-    UnicodeHost& host = *active_;
-    UnicodeCall call;
-    call.service = Service::DialogFree;
-    call.dialog = handle;
-    call.result = host.dialogs_.Free(handle);
-    if (call.result == 0) host.Problem("DialogFree with a handle the host never gave");
-    host.Note(call);
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
+    host.Note(FreeDialogCall<UnicodeCall>(host.dialogs_, handle, host.problems_));
 }
 
 intptr_t HOSTAPI UnicodeHost::ServeSendDlgMessage(void* handle, intptr_t message, intptr_t param1,
                                                   void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::SendDlgMessage;
     call.dialog = handle;
@@ -529,7 +480,7 @@ intptr_t UnicodeHost::DialogMessage(UnicodeCall& call, Dialog& dialog, intptr_t 
 
 intptr_t HOSTAPI UnicodeHost::ServeEditorControl(intptr_t editorId, int command, intptr_t param1,
                                                  void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::EditorControl;
     call.command = command;
@@ -571,18 +522,7 @@ intptr_t UnicodeHost::EditorControl(UnicodeCall& call, int command, void* param)
             // Only as much as the plugin's record holds.
             unicode::EditorInfo filled{};
             filled.StructSize = structSize;
-            filled.EditorID = editor.Id();
-            filled.WindowSizeX = editor.Width();
-            filled.WindowSizeY = editor.Height();
-            filled.TotalLines = editor.LineCount();
-            filled.CurLine = editor.CurLine();
-            filled.CurPos = editor.CurPos();
-            filled.CurTabPos = editor.ColumnOf(editor.CurLine(), editor.CurPos());
-            filled.TopScreenLine = editor.TopLine();
-            filled.LeftPos = editor.LeftPos();
-            filled.Overtype = editor.Overtype();
-            filled.TabSize = editor.TabSize();
-            filled.CodePage = 65001;
+            FillEditorState(filled, editor);
             filled.WindowArea = {0, 1, editor.Width() - 1, editor.Height()};
             filled.ClientArea = filled.WindowArea;
             std::memcpy(&info, &filled, std::min(structSize, sizeof filled));
@@ -663,7 +603,7 @@ intptr_t UnicodeHost::EditorControl(UnicodeCall& call, int command, void* param)
 
 intptr_t HOSTAPI UnicodeHost::ServeAdvControl(const unicode::Uuid* pluginId, int command,
                                               intptr_t param1, void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call = CallFor(Service::AdvControl, pluginId);
     call.command = command;
     call.param1 = param1;
@@ -679,7 +619,7 @@ intptr_t HOSTAPI UnicodeHost::ServeAdvControl(const unicode::Uuid* pluginId, int
 
 intptr_t HOSTAPI UnicodeHost::ServeSettingsControl(void* handle, int command, intptr_t param1,
                                                    void* param2) {
-    UnicodeHost& host = *active_;
+    UnicodeHost& host = ActiveHost<UnicodeHost>::Get();
     UnicodeCall call;
     call.service = Service::SettingsControl;
     call.command = command;

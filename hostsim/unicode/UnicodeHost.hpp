@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "ActiveHost.hpp"
 #include "Dialogs.hpp"
 #include "Editor.hpp"
 #include "MacroValues.hpp"
+#include "PluginMessages.hpp"
 #include "Screen.hpp"
 #include "SettingsStore.hpp"
 #include "SharedLibrary.hpp"
 #include "UnicodeCalls.hpp"
+#include "Utf.hpp"
 #include "Windows.hpp"
 
 namespace hostsim {
@@ -87,7 +90,7 @@ class UnicodeHost {
     // that belongs to the host.
     const std::vector<std::string>& Problems() const { return problems_; }
     const PluginIdentity& Identity() const { return identity_; }
-    const std::string& MessageFile() const { return messageFile_; }
+    const std::string& MessageFile() const { return messages_.File(); }
 
     // The entry points, called as the host calls them. Without a loaded
     // plugin they do nothing.
@@ -154,7 +157,6 @@ class UnicodeHost {
         std::vector<std::u16string> masks;
     };
 
-    static UnicodeHost* active_;
     static const unicode::WideChar* HOSTAPI ServeGetMsg(const unicode::Uuid* pluginId,
                                                         intptr_t number);
     static intptr_t HOSTAPI ServeMenu(const unicode::Uuid* pluginId, const unicode::Uuid* id,
@@ -195,6 +197,7 @@ class UnicodeHost {
     }
     void Problem(std::string what) { problems_.push_back(std::move(what)); }
 
+    ActiveHost<UnicodeHost> active_{this, "one Unicode stand-in host at a time"};
     UnicodeHostOptions options_;
     SharedLibrary library_;
     Entries entries_;
@@ -202,8 +205,7 @@ class UnicodeHost {
     std::vector<std::string> problems_;
     PluginIdentity identity_;
     std::u16string moduleName_;
-    std::string messageFile_;
-    std::vector<std::u16string> messages_;
+    PluginMessages<std::u16string> messages_{&ToUtf16};
     unicode::PluginStartupInfo startup_{};
     DescribedPlugin described_;
     bool started_ = false;
