@@ -49,11 +49,14 @@ void* SharedLibrary::Find(const char* name) const {
 #endif
 }
 
+bool HasFar2lEntries(const SharedLibrary& library) {
+    return library.Find("SetStartupInfoW") != nullptr && library.Find("OpenPluginW") != nullptr;
+}
+
 PluginInterface InterfaceOf(const SharedLibrary& library) {
     const bool unicode = library.Find("GetGlobalInfoW") != nullptr;
     const bool ansi = library.Find("SetStartupInfo") != nullptr;
-    const bool far2l = !unicode && library.Find("SetStartupInfoW") != nullptr &&
-                       library.Find("OpenPluginW") != nullptr;
+    const bool far2l = !unicode && HasFar2lEntries(library);
     if (int(unicode) + int(ansi) + int(far2l) > 1) return PluginInterface::Both;
     if (unicode) return PluginInterface::Unicode;
     if (far2l) return PluginInterface::Far2l;

@@ -35,5 +35,7 @@ class SharedLibrary {
 // more than one of them.
 enum class PluginInterface { None, Ansi, Unicode, Far2l, Both };
 PluginInterface InterfaceOf(const SharedLibrary& library);
+// far2l's entry points, whatever else the library exports.
+bool HasFar2lEntries(const SharedLibrary& library);
 
 }  // namespace hostsim

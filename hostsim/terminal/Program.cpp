@@ -103,7 +103,7 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
             return kExitUnusable;
         }
         kind = hostsim::InterfaceOf(probe);
-        far2l = probe.Find("SetStartupInfoW") != nullptr && probe.Find("OpenPluginW") != nullptr;
+        far2l = hostsim::HasFar2lEntries(probe);
     }
     if (kind == hostsim::PluginInterface::Both) {
         err << kName << pluginPath << " has both plugin interfaces, "
