@@ -3,9 +3,10 @@ cmake_minimum_required(VERSION 3.20)
 # EXPORTS, names no library but NEEDED (exactly those), and binds no glibc
 # symbol of a version above MAX_GLIBC (such as 2.17), so it loads on every
 # distribution from that glibc on; with MACHINE given (X86-64, AArch64, as
-# readelf names it), unless its header names that machine.
+# readelf names it), unless its header names that machine; with MAX_SIZE, if
+# the file has more bytes.
 #   cmake -DREADELF=readelf -DLIBRARY=... "-DEXPORTS=A;B" -DNEEDED=libc.so.6
-#         -DMAX_GLIBC=2.17 [-DMACHINE=X86-64] -P CheckElfTables.cmake
+#         -DMAX_GLIBC=2.17 [-DMACHINE=X86-64] [-DMAX_SIZE=16384] -P CheckElfTables.cmake
 foreach(required READELF LIBRARY EXPORTS NEEDED MAX_GLIBC)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "CheckElfTables.cmake needs -D${required}=...")
@@ -20,6 +21,11 @@ function(read_elf option out)
   endif()
   set(${out} "${dump}" PARENT_SCOPE)
 endfunction()
+
+file(SIZE ${LIBRARY} size)
+if(DEFINED MAX_SIZE AND size GREATER MAX_SIZE)
+  message(FATAL_ERROR "${LIBRARY} has ${size} bytes, more than ${MAX_SIZE}")
+endif()
 
 read_elf(-h header)
 if(NOT header MATCHES "Type:[ \t]+DYN")

@@ -3,6 +3,7 @@
 
 # Everything inside the Quorvantel folder of each archive, in archive order.
 RELEASE_FILES=(
+    LICENSE.txt
     Quorvantel.dll
     Quorvantel.txt
     QuorvantelEng.hlf
@@ -22,6 +23,9 @@ RELEASES=(
     "unicode-x64|Quorvantel-unicode-x64.zip|win64|QuorvantelUnicode|bin/unicode|0x8664|unicode|Unicode edition for x64 (64-bit)| (Unicode x64)"
 )
 
+# The top-level LICENSE, as each platform names its texts: CRLF for Windows.
+RELEASE_LICENSE=LICENSE.txt
+
 # Reads one line of RELEASES into release_folder, release_zip, release_preset,
 # release_target, release_bin, release_machine, release_edition, release_name
 # and release_tag.
@@ -32,18 +36,21 @@ read_release() {
 
 # The far2l edition's releases, one a line: the machine as the folder and
 # archive name it (uname -m), Debian's name for it, the build preset, the ELF
-# class as readelf -h names it and the machine as cmake/CheckElfTables.cmake
-# does.
+# class as readelf -h names it, the machine as cmake/CheckElfTables.cmake
+# does, and the plugin's size bound in bytes, if it has one. aarch64 has none:
+# its RELRO segment ends on a 64 KiB page, as some of its kernels page, and the
+# padding before it is up to 64 KiB of the file.
 FAR2L_RELEASES=(
-    "x86_64|amd64|far2l-release|ELF64|X86-64"
-    "aarch64|arm64|far2l-release-aarch64|ELF64|AArch64"
+    "x86_64|amd64|far2l-release|ELF64|X86-64|16384"
+    "aarch64|arm64|far2l-release-aarch64|ELF64|AArch64|"
 )
 
 # Reads one line of FAR2L_RELEASES into far2l_arch, far2l_deb_arch,
-# far2l_preset, far2l_class and far2l_machine; names the row's folder, archive
-# and package in far2l_folder, far2l_tar and far2l_deb.
+# far2l_preset, far2l_class, far2l_machine and far2l_max_size; names the row's
+# folder, archive and package in far2l_folder, far2l_tar and far2l_deb.
 read_far2l_release() {
-    IFS='|' read -r far2l_arch far2l_deb_arch far2l_preset far2l_class far2l_machine <<<"$1"
+    IFS='|' read -r far2l_arch far2l_deb_arch far2l_preset far2l_class far2l_machine \
+        far2l_max_size <<<"$1"
     far2l_folder=far2l-$far2l_arch
     far2l_tar=Quorvantel-far2l-$far2l_arch.tar.gz
     far2l_deb=${FAR2L_PACKAGE}_${version}_$far2l_deb_arch.deb
@@ -57,6 +64,7 @@ FAR2L_BIN=bin/far2l
 # host's layout: the plugin and its files in plug/, the readme at the top.
 FAR2L_FOLDER=quorvantel
 FAR2L_FILES=(
+    LICENSE
     Quorvantel.txt
     plug/QuorvantelEng.hlf
     plug/QuorvantelEng.lng
@@ -65,18 +73,31 @@ FAR2L_FILES=(
     plug/quorvantel.far-plug-wide
 )
 FAR2L_PLUGIN=plug/quorvantel.far-plug-wide
+# The top-level LICENSE, with LF line ends. The Debian package has it as its
+# copyright file instead: a second licence file there is one too many.
+FAR2L_LICENSE=LICENSE
 FAR2L_EXPORTS=(ConfigureW ExitFARW GetMinFarVersionW GetPluginInfoW OpenPluginW
     ProcessEditorEventW SetStartupInfoW)
 # The oldest glibc the plugin loads with: no symbol may need a later version.
 FAR2L_GLIBC=2.17
 
 # The Debian package: its name, where it installs the folder, and its
-# documentation folder with the readme and the copyright file. Its control
-# file, readme and copyright file are templates in packaging/far2l/.
+# documentation folder with the readme, the changelog (from CHANGELOG.md's
+# entry for the version) and the copyright file (its head a template in
+# packaging/far2l/, the licence from LICENSE). Its control file and readme are
+# templates there too.
 FAR2L_PACKAGE=quorvantel-far2l
 FAR2L_INSTALL_DIR=usr/lib/far2l/Plugins
 FAR2L_DOC_DIR=usr/share/doc/$FAR2L_PACKAGE
-FAR2L_DOC_FILES=(Quorvantel.txt copyright)
+FAR2L_DOC_FILES=(Quorvantel.txt changelog.gz copyright)
+
+# FAR2L_FILES as the package installs them in the plugins folder.
+far2l_package_files() {
+    local file
+    for file in "${FAR2L_FILES[@]}"; do
+        [ "$file" = "$FAR2L_LICENSE" ] || echo "$file"
+    done
+}
 # Who answers for the package: kept here only.
 FAR2L_MAINTAINER="Quorvantel developers <quorvantel@users.noreply.invalid>"
 
@@ -137,6 +158,12 @@ fill_template() {
     sed "${script[@]}" "$file"
 }
 
+# The date of version $1's entry in CHANGELOG.md, YYYY-MM-DD; nothing if it
+# has none.
+release_date() {
+    sed -nE "s/^## ${1//./\\.} \(([0-9]{4}-[0-9]{2}-[0-9]{2})\).*/\1/p" "$root/CHANGELOG.md"
+}
+
 # The release's timestamp, on every file of every archive so an archive changes
 # only when its contents do: SOURCE_DATE_EPOCH if set, else midnight UTC of the
 # version's date in CHANGELOG.md, else the last commit's time.
@@ -146,7 +173,7 @@ release_stamp() {
         echo "$SOURCE_DATE_EPOCH"
         return
     fi
-    date=$(sed -nE "s/^## $1 \(([0-9]{4}-[0-9]{2}-[0-9]{2})\).*/\1/p" "$root/CHANGELOG.md")
+    date=$(release_date "$1")
     if [ -n "$date" ]; then
         date -u -d "$date" +%s
     else

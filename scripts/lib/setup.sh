@@ -7,7 +7,7 @@ QUORVANTEL_PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64
     g++-aarch64-linux-gnu libncurses-dev:arm64 qemu-user
-    python3
+    python3 lintian
 )
 
 # A plain name means the machine's own architecture (or none): with a foreign

@@ -1,0 +1,37 @@
+# Built for size, as every shipped library is: size optimisation, each
+# function in a section of its own for the linker to drop if unused, and no
+# unwind tables, since nothing is ever thrown or unwound through the plugin.
+function(quorvantel_size_options target)
+  target_compile_options(${target} PRIVATE -Os -ffunction-sections
+    -fno-asynchronous-unwind-tables -fno-unwind-tables)
+endfunction()
+
+# The release DLL without the C run-time: its own entry point, no start-up
+# code, no run-time DLL; only the libraries named for the target and libgcc's
+# helpers (such as the stack probe of a large frame) are linked, statically.
+# Built for size, unused sections dropped, stripped at the link, so the DLL
+# that ships is the very one the tests loaded.
+function(quorvantel_small_dll target entry)
+  quorvantel_size_options(${target})
+  # No loop is turned into a call of memcpy or memset: there is none to call.
+  target_compile_options(${target} PRIVATE -fno-tree-loop-distribute-patterns)
+  # The link map shows what went in, for the check of the DLL's tables.
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  target_link_options(${target} PRIVATE -nostartfiles -nodefaultlibs -Wl,--entry,${entry}
+    -Wl,--gc-sections -Wl,--enable-stdcall-fixup -s -Wl,-Map,${map})
+  target_link_libraries(${target} PRIVATE gcc)
+  set_target_properties(${target} PROPERTIES QUORVANTEL_LINK_MAP ${map})
+endfunction()
+
+# The far2l edition's ELF shared object, small as the DLLs: no start-up code
+# (nothing of ours runs at load or unload, and a static destructor would fail
+# to link for want of __dso_handle), no compiler's name in a .comment section,
+# unused sections dropped, code and read-only data in one segment (separate
+# pages for code are padding here), and the GOT read-only after loading (-z now
+# and RELRO). _FORTIFY_SOURCE checks whatever call the compiler can bound.
+function(quorvantel_small_elf target)
+  quorvantel_size_options(${target})
+  target_compile_options(${target} PRIVATE -fno-ident -D_FORTIFY_SOURCE=2)
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,--gc-sections
+    -Wl,-z,noseparate-code -Wl,-z,now -Wl,-z,relro)
+endfunction()
