@@ -2,7 +2,8 @@
 // interface (a shared object) by file name, checks its version as far2l
 // does, fills the 2-byte packed startup record with its services over the
 // same editor model and screen as the other personalities, and records every
-// call. Ranges persist until removed, as in the 1.x host.
+// call. Ranges persist until removed, as in the 1.x host. Other plugins may
+// be loaded beside it, called in far2l's order.
 #pragma once
 
 #include <cstdint>
