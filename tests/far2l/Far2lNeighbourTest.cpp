@@ -5,6 +5,7 @@
 // the neighbour's ranges must stay exactly as it added them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,23 +104,25 @@ TEST_F(Far2lNeighbourTest, MarksAndTheNeighboursRangesStandTogether) {
     Host().Redraw(far2l::EEREDRAW_ALL);
     ExpectLinesShown(editor, true);
 
-    SCOPED_TRACE("scrolling");
     struct Place {
         int line, top;
     } places[] = {{9, 2}, {20, 13}, {39, 32}, {5, 5}};
-    for (const Place& place : places) {
-        editor.Place(place.line, 0, place.top, 0);
-        Host().Redraw(far2l::EEREDRAW_LINE);
-        ExpectLinesShown(editor, true);
+    {
+        SCOPED_TRACE("scrolling");
+        for (const Place& place : places) {
+            editor.Place(place.line, 0, place.top, 0);
+            Host().Redraw(far2l::EEREDRAW_LINE);
+            ExpectLinesShown(editor, true);
+        }
     }
-
-    SCOPED_TRACE("typing at line ends");
-    for (int line = editor.TopLine(); line < editor.TopLine() + editor.Height(); ++line) {
-        editor.Insert(line, editor.Length(line), line % 2 == 0 ? "; " : "xyz");
-        Host().Redraw(far2l::EEREDRAW_CHANGE);
-        ExpectLinesShown(editor, true);
+    {
+        SCOPED_TRACE("typing at line ends");
+        for (int line = editor.TopLine(); line < editor.TopLine() + editor.Height(); ++line) {
+            editor.Insert(line, editor.Length(line), line % 2 == 0 ? "; " : "xyz");
+            Host().Redraw(far2l::EEREDRAW_CHANGE);
+            ExpectLinesShown(editor, true);
+        }
     }
-
     SCOPED_TRACE("switched off");
     SwitchMarks();
     ExpectLinesShown(editor, false);
