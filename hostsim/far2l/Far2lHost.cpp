@@ -63,6 +63,15 @@ far2l::EditorTrueColorPart PartOf(std::uint64_t attributes, std::uint64_t used, 
     return part;
 }
 
+// far2l sorts its plugins by file name, letter case aside.
+std::string SortName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+}
+
 // The line a StringNumber names: -1 the cursor's, -1 back when outside the file.
 int LineOf(const Editor& editor, int number) {
     if (number < -1) return -1;
@@ -151,6 +160,7 @@ bool Far2lHost::Load(const std::string& path) {
     }
 
     moduleName_ = Wide(path);
+    sortName_ = SortName(path);
     rootKey_ = Wide(options_.rootKey);
     LoadMessages(path);
     standardFunctions_.assign(kStandardFunctionsSize, 0);
@@ -172,6 +182,46 @@ bool Far2lHost::Load(const std::string& path) {
     startup_.SendDlgMessage = &Far2lHost::ServeSendDlgMessage;
     error_.clear();
     return true;
+}
+
+bool Far2lHost::LoadNeighbour(const std::string& path) {
+    auto neighbour = std::make_unique<Neighbour>();
+    SharedLibrary& library = neighbour->library;
+    if (!library.Open(path, SharedLibrary::Binding::Lazy)) {
+        error_ = library.Error();
+        return false;
+    }
+    if (InterfaceOf(library) != PluginInterface::Far2l) {
+        error_ = path + ": no far2l plugin";
+        return false;
+    }
+    neighbour->SetStartupInfoW =
+        reinterpret_cast<far2l::SetStartupInfoEntry>(library.Find("SetStartupInfoW"));
+    neighbour->ProcessEditorEventW =
+        reinterpret_cast<far2l::ProcessEditorEventEntry>(library.Find("ProcessEditorEventW"));
+    neighbour->ExitFARW = reinterpret_cast<far2l::ExitFarEntry>(library.Find("ExitFARW"));
+    neighbour->sortName = SortName(path);
+    neighbour->moduleName = Wide(path);
+    auto at = std::find_if(neighbours_.begin(), neighbours_.end(),
+                           [&](const std::unique_ptr<Neighbour>& other) {
+                               return neighbour->sortName < other->sortName;
+                           });
+    neighbours_.insert(at, std::move(neighbour));
+    error_.clear();
+    return true;
+}
+
+template <typename Ours, typename Other>
+void Far2lHost::InNameOrder(Ours ours, Other other) {
+    bool oursCalled = false;
+    for (const std::unique_ptr<Neighbour>& neighbour : neighbours_) {
+        if (!oursCalled && sortName_ < neighbour->sortName) {
+            ours();
+            oursCalled = true;
+        }
+        other(*neighbour);
+    }
+    if (!oursCalled) ours();
 }
 
 void Far2lHost::LoadMessages(const std::string& path) {
@@ -200,7 +250,17 @@ void Far2lHost::Start() {
     const int size = startup_.StructSize;  // read out: the packed field is not aligned
     // However small StructSize says the record is, the field itself is there to read.
     const std::size_t given = static_cast<std::size_t>(size > 0 ? size : 0);
-    PassRecord(startup_, std::max(given, sizeof(int)), entries_.SetStartupInfoW);
+    InNameOrder(
+        [&] { PassRecord(startup_, std::max(given, sizeof(int)), entries_.SetStartupInfoW); },
+        [&](Neighbour& neighbour) {
+            if (neighbour.SetStartupInfoW == nullptr) return;
+            // The same services under a module number of its own.
+            neighbour.startup = startup_;
+            neighbour.startup.StructSize = sizeof neighbour.startup;
+            neighbour.startup.ModuleName = neighbour.moduleName.c_str();
+            neighbour.startup.ModuleNumber = reinterpret_cast<far2l::INT_PTR>(&neighbour);
+            PassRecord(neighbour.startup, sizeof neighbour.startup, neighbour.SetStartupInfoW);
+        });
     started_ = true;
     AfterEntry("SetStartupInfoW");
 }
@@ -233,8 +293,19 @@ int Far2lHost::Configure(int item) {
 }
 
 int Far2lHost::SendEditorEvent(int event, void* param) {
-    if (!started_ || entries_.ProcessEditorEventW == nullptr) return 0;
-    const int result = entries_.ProcessEditorEventW(event, param);
+    if (!started_) return 0;
+    int result = 0;
+    InNameOrder(
+        [&] {
+            if (entries_.ProcessEditorEventW != nullptr) {
+                result = entries_.ProcessEditorEventW(event, param);
+            }
+        },
+        [&](Neighbour& neighbour) {
+            if (neighbour.ProcessEditorEventW != nullptr) {
+                neighbour.ProcessEditorEventW(event, param);
+            }
+        });
     AfterEntry("ProcessEditorEventW");
     return result;
 }
@@ -242,8 +313,13 @@ int Far2lHost::SendEditorEvent(int event, void* param) {
 void Far2lHost::Exit() {
     if (!started_) return;
     started_ = false;
-    if (entries_.ExitFARW == nullptr) return;
-    entries_.ExitFARW();
+    InNameOrder(
+        [&] {
+            if (entries_.ExitFARW != nullptr) entries_.ExitFARW();
+        },
+        [&](Neighbour& neighbour) {
+            if (neighbour.ExitFARW != nullptr) neighbour.ExitFARW();
+        });
     AfterEntry("ExitFARW");
 }
 

@@ -2,7 +2,8 @@
 // interface (a shared object) by file name, checks its version as far2l
 // does, fills the 2-byte packed startup record with its services over the
 // same editor model and screen as the other personalities, and records every
-// call. Ranges persist until removed, as in the 1.x host.
+// call. Ranges persist until removed, as in the 1.x host. Other plugins may
+// be loaded beside it, called in far2l's order.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +83,13 @@ class Far2lHost {
     // plugin is not started.
     bool Load(const std::string& path);
     bool Loaded() const { return library_.IsOpen(); }
+    // Another plugin beside the loaded one, as far2l loads every plugin it
+    // finds (a syntax highlighter, say): started, told of every editor event
+    // and stopped along with the loaded one, all of them in the order of
+    // their file names without letter case, as far2l sorts them. It reaches
+    // the editor; a service by module number serves the loaded plugin only.
+    // False, with Error(), when it is no far2l plugin.
+    bool LoadNeighbour(const std::string& path);
     const std::string& Error() const { return error_; }
     // What the host noticed while the plugin ran: a missing message, a
     // dialog left open, another plugin's module number.
@@ -148,6 +156,15 @@ class Far2lHost {
         far2l::ExitFarEntry ExitFARW = nullptr;
         far2l::GetMinFarVersionEntry GetMinFarVersionW = nullptr;
     };
+    struct Neighbour {
+        SharedLibrary library;
+        std::string sortName;  // the file name in lower case
+        std::wstring moduleName;
+        far2l::PluginStartupInfo startup{};
+        far2l::SetStartupInfoEntry SetStartupInfoW = nullptr;
+        far2l::ProcessEditorEventEntry ProcessEditorEventW = nullptr;
+        far2l::ExitFarEntry ExitFARW = nullptr;
+    };
     struct Dialog {
         Far2lDialogCall call;
         std::vector<std::u32string> texts;
@@ -173,6 +190,10 @@ class Far2lHost {
                                           void* param2);
 
     bool Refuse(const std::string& why);
+    // Calls `ours` for the loaded plugin and `other` for each neighbour, in
+    // far2l's order.
+    template <typename Ours, typename Other>
+    void InNameOrder(Ours ours, Other other);
     void LoadMessages(const std::string& path);
     void CheckModule(far2l::INT_PTR module, const char* service);
     void AfterEntry(const char* entry);
@@ -192,6 +213,8 @@ class Far2lHost {
     std::vector<std::string> problems_;
     long long minVersion_ = -1;
     std::wstring moduleName_;
+    std::string sortName_;
+    std::vector<std::unique_ptr<Neighbour>> neighbours_;  // in name order
     std::wstring rootKey_;
     PluginMessages<std::wstring> messages_;
     far2l::PluginStartupInfo startup_{};

@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../../common/Decimal.hpp"
 #include "../../common/SettingsRules.hpp"
 #include "../../common/Text.hpp"
+#include "FileMode.hpp"
 #include "IniText.hpp"
 #include "ProfileFolder.hpp"
 
@@ -27,6 +29,8 @@ static char NewText[SettingsFileCapacity + 256];
 const size_t PathCapacity = 4096;
 static char FolderPath[PathCapacity];
 static char FilePath[PathCapacity];
+// What a write replaces: the file, or the target of a config.ini that is a link.
+static char TargetPath[PathCapacity];
 static char TempPath[PathCapacity];
 
 static const char Section[] = "Settings";
@@ -36,19 +40,30 @@ static const char ColorKey[] = "Color";
 enum FileState { FileRead, FileMissing, FileUnreadable };
 
 static bool MakePaths() {
-    char pid[12];
-    FormatDecimal(pid, sizeof pid, static_cast<int32_t>(getpid()));
     return FindProfileFolder(FolderPath, PathCapacity) &&
            AppendText(FolderPath, PathCapacity, "/plugins/quorvantel") &&
            CopyText(FilePath, PathCapacity, FolderPath) &&
-           AppendText(FilePath, PathCapacity, "/config.ini") &&
-           CopyText(TempPath, PathCapacity, FilePath) &&
+           AppendText(FilePath, PathCapacity, "/config.ini");
+}
+
+// As the host keeps its own files: a link (a dotfile manager's) is written
+// through to its target and stays a link, the temporary file beside the
+// target so that the rename stays on its file system. Where realpath fails
+// (no file yet, a dangling link) the path itself is replaced.
+static bool MakeTargetPaths() {
+    char pid[12];
+    FormatDecimal(pid, sizeof pid, static_cast<int32_t>(getpid()));
+    if (realpath(FilePath, TargetPath) == nullptr) CopyText(TargetPath, PathCapacity, FilePath);
+    return CopyText(TempPath, PathCapacity, TargetPath) &&
            AppendText(TempPath, PathCapacity, ".tmp") && AppendText(TempPath, PathCapacity, pid);
 }
 
-static FileState ReadSettingsFile(size_t* length) {
+// `mode` gets the file's st_mode when it is read and asked for, else stays.
+static FileState ReadSettingsFile(size_t* length, int* mode = nullptr) {
     int file = open(FilePath, O_RDONLY | O_CLOEXEC);
     if (file < 0) return errno == ENOENT ? FileMissing : FileUnreadable;
+    int found = mode != nullptr ? FileMode(file) : -1;
+    if (found >= 0) *mode = found;
     size_t used = 0;
     bool failed = false;
     while (used < sizeof FileText) {
@@ -91,17 +106,22 @@ static bool WriteAll(int file, const char* text, size_t length) {
 static void WriteSettingsFile() {
     if (!MakePaths()) return;
     size_t length = 0;
-    if (ReadSettingsFile(&length) == FileUnreadable) return;
+    // A new file gets 0600 less the umask.
+    int mode = 0;
+    if (ReadSettingsFile(&length, &mode) == FileUnreadable) return;
     const IniSetting settings[2] = {{EnableKey, Enable}, {ColorKey, Color}};
     size_t newLength =
         WriteIniValues(FileText, length, Section, settings, 2, NewText, sizeof NewText);
-    if (newLength == 0 || !MakeFolders(FolderPath)) return;
-    // Mode 0666 less the umask, as any new file; never over a file of someone else's.
-    int file = open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (newLength == 0 || !MakeFolders(FolderPath) || !MakeTargetPaths()) return;
+    // The host's own mode: the old one, at least readable and writable by
+    // the user, no special bits; the umask applies. O_EXCL: never over a
+    // file of someone else's.
+    mode_t newMode = static_cast<mode_t>((mode | 0600) & 0777);
+    int file = open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
     if (file < 0) return;
     bool written = WriteAll(file, NewText, newLength) && fsync(file) == 0;
     if (close(file) != 0) written = false;
-    if (!written || rename(TempPath, FilePath) != 0) unlink(TempPath);
+    if (!written || rename(TempPath, TargetPath) != 0) unlink(TempPath);
 }
 
 void LoadSettings() {

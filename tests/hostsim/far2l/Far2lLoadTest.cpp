@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PluginLibrary.hpp"
 #include "ProbeHost.hpp"
+#include "ScratchFolder.hpp"
 #include "Utf.hpp"
 
 namespace {
@@ -173,6 +175,59 @@ TEST_F(Far2lLoadTest, AnotherModuleNumberIsReported) {
     Services().AdvControl(Services().ModuleNumber + 1, far2l::ACTL_GETFARVERSION, nullptr, nullptr);
     ASSERT_EQ(Host().Problems().size(), 1u);
     EXPECT_THAT(Host().Problems()[0], HasSubstr("another module number"));
+}
+
+// Which copy of the probe was told of an event, in the order told.
+std::string told;
+
+TEST(Far2lNeighboursTest, EveryPluginIsCalledInTheOrderOfItsFileNameWithoutLetterCase) {
+    testing_support::ScratchFolder scratch;
+    // In byte order "Middle" and "Zulu" would come before "alpha".
+    struct Copy {
+        const char* name;
+        void (*onEvent)(int, void*);
+        hostsim::SharedLibrary held;
+        Far2lProbeControls* controls;
+    } copies[] = {
+        {"Middle.far-plug-wide", [](int, void*) { told += 'm'; }, {}, nullptr},
+        {"Zulu.far-plug-wide", [](int, void*) { told += 'z'; }, {}, nullptr},
+        {"alpha.far-plug-wide", [](int, void*) { told += 'a'; }, {}, nullptr},
+    };
+    for (Copy& copy : copies) {
+        // A file of its own: a module, and controls, of its own.
+        std::filesystem::copy_file(ProbeLibrary("Probe2l"), scratch.Path(copy.name));
+        ASSERT_TRUE(copy.held.Open(scratch.Path(copy.name))) << copy.held.Error();
+        auto entry = reinterpret_cast<Far2lProbeControlsEntry>(copy.held.Find("ProbeControlsOf"));
+        ASSERT_NE(entry, nullptr);
+        copy.controls = entry();
+        copy.controls->onEvent = copy.onEvent;
+    }
+    hostsim::Far2lHost host;
+    ASSERT_TRUE(host.Load(scratch.Path("Middle.far-plug-wide"))) << host.Error();
+    ASSERT_TRUE(host.LoadNeighbour(scratch.Path("Zulu.far-plug-wide"))) << host.Error();
+    ASSERT_TRUE(host.LoadNeighbour(scratch.Path("alpha.far-plug-wide"))) << host.Error();
+    EXPECT_FALSE(host.LoadNeighbour(ProbeLibrary("ProbeW")));
+    EXPECT_THAT(host.Error(), HasSubstr("no far2l plugin"));
+    host.Start();
+
+    std::vector<far2l::INT_PTR> modules;
+    for (const Copy& copy : copies) {
+        EXPECT_EQ(copy.controls->starts, 1) << copy.name;
+        EXPECT_EQ(Narrow(copy.controls->startup.ModuleName), scratch.Path(copy.name));
+        EXPECT_TRUE(copy.controls->startup.EditorControl != nullptr);
+        modules.push_back(copy.controls->startup.ModuleNumber);
+    }
+    EXPECT_EQ(modules[0], host.ModuleNumber());
+    EXPECT_NE(modules[1], modules[0]);
+    EXPECT_NE(modules[2], modules[0]);
+    EXPECT_NE(modules[2], modules[1]);
+
+    host.OpenEditor({"text"});
+    told.clear();
+    host.Redraw();
+    EXPECT_EQ(told, "amz");
+    host.Exit();
+    for (const Copy& copy : copies) EXPECT_EQ(copy.controls->exits, 1) << copy.name;
 }
 
 }  // namespace
