@@ -165,16 +165,20 @@ void ExpectStoredSettings(int enable, int color) {
     Expect(storedColor == color, "stored Color is ", storedColor, ", expected ", color);
 }
 
+void ExpectFar2lMarksIn(const hostsim::Editor& editor, bool enable, int color) {
+    // Palette color on itself, as the 16-color attribute.
+    ExpectMarkAtEachEnd(editor, enable, color, [&](const hostsim::ColorRange& mark) {
+        return (mark.color & 0xFFFF) == color * 0x11;
+    });
+}
+
 void ExpectFar2lMarks(bool enable, int color) {
     hostsim::Far2lHost& host = SharedFar2lHost();
     // A window of its own: far2l keeps ranges until removed, and this one has none.
     hostsim::Editor& editor = host.OpenEditor({"first line", "", "third   "}, 40, 3);
     const int id = editor.Id();
     host.Redraw();
-    // Palette color on itself, as the 16-color attribute.
-    ExpectMarkAtEachEnd(editor, enable, color, [&](const hostsim::ColorRange& mark) {
-        return (mark.color & 0xFFFF) == color * 0x11;
-    });
+    ExpectFar2lMarksIn(editor, enable, color);
     host.CloseEditor(id);
 }
 

@@ -46,6 +46,9 @@ int SettingNumber(const std::vector<std::string_view>& lines, const SettingLine&
 // Fails unless the file holds both values, as numbers equal to these.
 void ExpectStoredSettings(int enable, int color);
 
+// As the plugin left the editor at its last redraw: the same for `editor`.
+void ExpectFar2lMarksIn(const hostsim::Editor& editor, bool enable, int color);
+
 // In a window opened for the check and closed after: fails unless every line
 // shows exactly the plugin's mark in `color` at its end when `enable`, and
 // nothing otherwise.

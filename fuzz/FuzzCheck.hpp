@@ -4,10 +4,12 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "Editor.hpp"
 
@@ -52,6 +54,30 @@ int ColorAfterTyping(const std::basic_string<Char>& field, int previous) {
     }
     if (negative || number < 1 || number > 15) return previous;
     return number;
+}
+
+// A macro's word, read here without the plugin: "on", "off" or "toggle" in
+// any case of ASCII letters, up to the text's first zero, sets `enable`;
+// false for any other text.
+template <typename Char>
+bool ApplyMacroWordRule(const std::basic_string<Char>& text, int& enable) {
+    std::string word;
+    for (Char unit : text) {
+        const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(unit));
+        if (code == 0) break;
+        if (code > 0x7F) return false;
+        word += static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
+    }
+    if (word == "on") {
+        enable = 1;
+    } else if (word == "off") {
+        enable = 0;
+    } else if (word == "toggle") {
+        enable = 1 - enable;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // After a redraw: fails unless every line of the editor holds exactly one

@@ -61,22 +61,7 @@ hostsim::MacroValue Value(FuzzedDataProvider& input, int depth) {
 // the text's first zero; an integer or a whole double from 1 to 15.
 bool Apply(const hostsim::MacroValue& value, int& enable, int& color) {
     if (value.type == unicode::FMVT_STRING) {
-        if (!value.hasText) return false;
-        std::string word;
-        for (char unit : value.text) {
-            if (unit == 0) break;
-            if (static_cast<unsigned char>(unit) > 0x7F) return false;
-            word += static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit);
-        }
-        if (word == "on")
-            enable = 1;
-        else if (word == "off")
-            enable = 0;
-        else if (word == "toggle")
-            enable = 1 - enable;
-        else
-            return false;
-        return true;
+        return value.hasText && fuzzing::ApplyMacroWordRule(value.text, enable);
     }
     if (value.type == unicode::FMVT_INTEGER && value.integer >= 1 && value.integer <= 15) {
         color = static_cast<int>(value.integer);

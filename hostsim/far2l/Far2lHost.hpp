@@ -60,6 +60,21 @@ std::uint64_t Far2lAttributes(int attribute, std::uint32_t foreRgb, bool foreUse
 // A range as far2l holds it, for ranges other plugins left.
 ColorRange Far2lRange(int start, int end, std::uint64_t attributes, bool tab1 = false);
 
+// callplugin's Param as far2l's macro language hands it on: none (Item 0),
+// a number (the macro value's integer, all 64 bits), or a string of any
+// 32-bit units, which the host ends with a zero; a null string for a test.
+struct CallPluginParam {
+    enum class Kind { None, Number, String, NullString };
+    Kind kind = Kind::None;
+    std::int64_t number = 0;
+    std::u32string text;
+    static CallPluginParam Number(std::int64_t number);
+    static CallPluginParam Text(std::u32string text);
+    static CallPluginParam Utf8(const std::string& text);
+    static CallPluginParam Null();
+};
+std::string DescribeParam(const CallPluginParam& param);
+
 class Far2lHost {
   public:
     using MenuHandler = std::function<int(const Far2lMenuCall&)>;
@@ -107,6 +122,15 @@ class Far2lHost {
     // OPEN_EDITOR with the index of the plugin's menu string.
     far2l::HANDLE OpenFromMenu(int item) { return Open(far2l::OPEN_EDITOR, item); }
     int Configure(int item);
+    // callplugin(SysID[, Param]) from a macro of `area` (a MACROAREA_*): the
+    // plugin found by the SysID cached from its last Describe, 0 and
+    // 0xFFFFFFFF never; OpenPluginW gets OPEN_FROMMACRO, OPEN_FROMMACROSTRING
+    // for a string (the host's copy, valid during the call), and the area in
+    // the low bits. The macro's result: false when no plugin was called, else
+    // true, whatever the plugin did. A handle other than INVALID_HANDLE_VALUE
+    // is a problem: far2l would open it as a panel.
+    bool CallPlugin(std::uint32_t sysId, const CallPluginParam& param,
+                    int area = far2l::MACROAREA_EDITOR);
     int SendEditorEvent(int event, void* param);
     void Exit();
 

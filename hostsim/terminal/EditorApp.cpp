@@ -42,6 +42,11 @@ void EditorApp::Run() {
     Fit();
     host_.redraw();
     Show(Background());
+    if (host_.atStart) {
+        std::string said = host_.atStart();
+        if (notice_.empty()) notice_ = std::move(said);
+        Show(Background());
+    }
     for (;;) {
         const KeyEvent key = console_.read();
         notice_.clear();

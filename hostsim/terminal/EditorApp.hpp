@@ -44,6 +44,9 @@ struct HostBinding {
     hostsim::FileDialect files = hostsim::FileDialect::Ansi;
     // Routes the plugin's menus and dialogs to the boxes (null: away again).
     std::function<void(EditorApp*)> route;
+    // Run once the window is first drawn, the plugin's boxes on the console
+    // (a macro's call at start); what it tells goes to the status line.
+    std::function<std::string()> atStart;
 };
 HostBinding BindingOf(hostsim::Host& host);
 HostBinding BindingOf(hostsim::UnicodeHost& host);

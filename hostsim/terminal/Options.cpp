@@ -171,7 +171,10 @@ Options:
   --macro ARG        call the Unicode edition once at start as a macro's
                      Plugin.Call(GUID, ARG) does: a number is passed as a Lua
                      number, true and false as booleans, nil as nil, anything
-                     else as a string; --macro= passes no argument
+                     else as a string; --macro= passes no argument. The far2l
+                     edition is called as callplugin(0x51564C4D, ARG) from the
+                     editor: a decimal integer (a minus and digits only) as a
+                     number, anything else as a string; --macro= passes none
   --root-key KEY     the host's plugins key below HKEY_CURRENT_USER
                      (default: Software\QuorvantelHost\Plugins)
   --enable 0|1       store the plugin's Enable setting before it starts

@@ -41,6 +41,7 @@ int ShowEditor(HostBinding binding, hostsim::Editor& editor, const Session& sess
         const int top =
             static_cast<int>(std::min<long long>(options.top - 1, editor.LineCount() - 1));
         editor.Place(top, 0, top, 0);
+        if (binding.atStart) session.err << kName << binding.atStart() << "\n";
         binding.redraw();
         const hostsim::Screen window = binding.render();
         if (options.render == RenderMode::Ansi) {

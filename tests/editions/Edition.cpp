@@ -1,5 +1,6 @@
 #include "Edition.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -150,6 +151,12 @@ class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
   public:
     std::string Name() const override { return "Unicode"; }
     void OpenMenu() override { host_->OpenFromMenu(0); }
+    void MacroWithText(const std::string& text) override {
+        host_->CallFromMacro({hostsim::MacroString(text)});
+    }
+    void MacroWithNumber(long long number) override {
+        host_->CallFromMacro({hostsim::MacroInteger(number)});
+    }
     int RedrawsAsked() override { return host_->Record().CountOf(unicode::ECTL_REDRAW); }
     std::vector<MenuShown> Menus() override {
         std::vector<MenuShown> menus;
@@ -227,6 +234,12 @@ class Far2lEdition : public HostEdition<hostsim::Far2lHost> {
     ~Far2lEdition() override { Stop(); }
     std::string Name() const override { return "Far2l"; }
     void OpenMenu() override { host_->OpenFromMenu(0); }
+    void MacroWithText(const std::string& text) override {
+        CallPlugin(hostsim::CallPluginParam::Utf8(text));
+    }
+    void MacroWithNumber(long long number) override {
+        CallPlugin(hostsim::CallPluginParam::Number(number));
+    }
     int RedrawsAsked() override { return host_->Record().CountOf(far2l::ECTL_REDRAW); }
     std::vector<MenuShown> Menus() override {
         std::vector<MenuShown> menus;
@@ -284,6 +297,13 @@ class Far2lEdition : public HostEdition<hostsim::Far2lHost> {
     }
 
   private:
+    // From the editor, the plugin found by the id its description gave.
+    void CallPlugin(const hostsim::CallPluginParam& param) {
+        const std::uint32_t id = host_->Describe().info.SysID;
+        if (!host_->CallPlugin(id, param, far2l::MACROAREA_EDITOR)) {
+            throw std::runtime_error("callplugin found no plugin by its id");
+        }
+    }
     std::string ReadFile() const { return profile_.Read(kSettingsFile); }
     static std::string Trimmed(const std::string& text) {
         const std::size_t first = text.find_first_not_of(" \t\r");
@@ -343,6 +363,12 @@ std::vector<std::string> EditionNames() {
 #ifdef QUORVANTEL_FAR2L_EDITION
     names.push_back("Far2l");
 #endif
+    return names;
+}
+
+std::vector<std::string> MacroEditionNames() {
+    std::vector<std::string> names = EditionNames();
+    names.erase(std::remove(names.begin(), names.end(), "Ansi"), names.end());
     return names;
 }
 

@@ -57,11 +57,18 @@ class Edition {
     virtual std::vector<DialogShown> Dialogs() = 0;
     // The stored number, or -1 when missing or of another type.
     virtual long long Stored(const std::string& name) = 0;
+    // A macro's call with one string (UTF-8) or one integer, as the edition's
+    // host makes it: Plugin.Call in the Unicode edition, callplugin in the
+    // far2l one. No macro reaches the ANSI edition.
+    virtual void MacroWithText(const std::string&) {}
+    virtual void MacroWithNumber(long long) {}
 };
 
 // The editions this build has: the ANSI one where there is one, the Unicode
 // one, and the far2l one on 64-bit Linux.
 std::vector<std::string> EditionNames();
+// Those of them that macros reach: all but the ANSI edition.
+std::vector<std::string> MacroEditionNames();
 std::unique_ptr<Edition> MakeEdition(const std::string& name);
 
 }  // namespace editions

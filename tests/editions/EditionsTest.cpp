@@ -300,7 +300,46 @@ TEST_P(EditionTest, SettingsChangedInTheMenuAreThereAtTheNextStart) {
     EXPECT_EQ(screen.At(0, 3).attribute, 4 * 17);
 }
 
+// The words and numbers a macro may pass do the same wherever a macro
+// reaches the plugin (what no argument does differs, and is each edition's).
+class MacroEditionTest : public EditionTest {};
+
+TEST_P(MacroEditionTest, WordsAndColorNumbersDoTheSame) {
+    struct Case {
+        const char* text;  // null: the number instead
+        long long number;
+        long long enable, color;  // from the marks off in color 9
+    } cases[] = {
+        {"on", 0, 1, 9},      {"ON", 0, 1, 9},     {"toggle", 0, 1, 9},
+        {"TogGle", 0, 1, 9},  {"off", 0, 0, 9},    {nullptr, 1, 0, 1},
+        {nullptr, 15, 0, 15}, {"onx", 0, 0, 9},    {" on", 0, 0, 9},
+        {"", 0, 0, 9},        {"12", 0, 0, 9},     {"ОN", 0, 0, 9},
+        {nullptr, 16, 0, 9},  {nullptr, -1, 0, 9}, {nullptr, (1LL << 32) | 4, 0, 9},
+    };
+    for (const Case& c : cases) {
+        E().StartWith(0, 9);
+        E().Open({"abc"}, 10, 1);
+        if (c.text != nullptr) {
+            E().MacroWithText(c.text);
+        } else {
+            E().MacroWithNumber(c.number);
+        }
+        const std::string what = c.text != nullptr ? c.text : std::to_string(c.number);
+        EXPECT_EQ(E().Stored("Enable"), c.enable) << what;
+        EXPECT_EQ(E().Stored("Color"), c.color) << what;
+        hostsim::Screen screen = RedrawAndRender();
+        if (c.enable == 1) {
+            ASSERT_THAT(screen.MarkColumns(0), ElementsAre(3)) << what;
+            EXPECT_EQ(screen.At(0, 3).attribute, c.color * 17) << what;
+        } else {
+            EXPECT_TRUE(screen.MarkColumns(0).empty()) << what;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, EditionTest, testing::ValuesIn(editions::EditionNames()),
                          EditionName);
+INSTANTIATE_TEST_SUITE_P(Editions, MacroEditionTest,
+                         testing::ValuesIn(editions::MacroEditionNames()), EditionName);
 
 }  // namespace

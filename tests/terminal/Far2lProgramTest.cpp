@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 
 #include "Far2lPluginHost.hpp"
 #include "PluginLibrary.hpp"
@@ -161,6 +163,66 @@ TEST_F(Far2lProgramTest, ConfigHomeTakesTheProfileElsewhereBeforeFarSettings) {
     EXPECT_FALSE(scratch.Exists("identity"));
 }
 
+TEST_F(Far2lProgramTest, MacroCallAtStartIsCallpluginFromTheEditorAndSaysWhatChanged) {
+    struct Case {
+        const char* argument;
+        const char* said;
+        const char* shown;
+    } cases[] = {
+        {"toggle", "\"toggle\"): marks off", kUnmarked},
+        {"ON", "\"ON\"): marks on", kMarked},
+        {"12", "12): color 12", kMarked},
+        {"-1", "-1): nothing changed", kMarked},
+        {"4294967300", "4294967300): nothing changed", kMarked},
+        // Not a decimal integer: a string, which no word matches.
+        {"12.5", "\"12.5\"): nothing changed", kMarked},
+        {"0x0C", "\"0x0C\"): nothing changed", kMarked},
+        {"true", "\"true\"): nothing changed", kMarked},
+        {"-", "\"-\"): nothing changed", kMarked},
+        // No one answers the menu in a render: it closes at once.
+        {"", "): the menu opened; nothing changed", kMarked},
+        {"0", "0): the menu opened; nothing changed", kMarked},
+        {"off", "\"off\"): marks off", kUnmarked},
+        {"4", "4): color 4", kUnmarked},
+    };
+    ASSERT_EQ(Run({"--enable", "1", "--color", "9"}), standin::kExitDone) << err;
+    for (const Case& c : cases) {
+        const std::string said = std::string("standin-editor: callplugin(0x51564C4D") +
+                                 (*c.argument != 0 ? ", " : "") + c.said + "\n";
+        ASSERT_EQ(Run({"--macro=" + std::string(c.argument)}), standin::kExitDone) << err;
+        EXPECT_EQ(err, said) << c.argument;
+        EXPECT_EQ(out, c.shown) << c.argument;
+    }
+    EXPECT_EQ(Settings(), "[Settings]\nEnable=0\nColor=4\n");
+}
+
+TEST_F(Far2lProgramTest, MenuOpenedByAMacroAtStartIsTheUsersInTheTerminal) {
+    WriteSettings("[Settings]\nEnable=0\nColor=9\n");
+    scratch.Write("sample.txt", terminal_test::kSample);
+    terminal_test::ScriptedConsole console(80, 24);
+    console.Script({terminal_test::C('s'), terminal_test::K(standin::Key::Escape),
+                    terminal_test::K(standin::Key::F10)});
+    standin::Terminal terminal;
+    terminal.problem = [] { return std::string(); };
+    terminal.open = [&console] { return std::make_shared<standin::Console>(console.Make()); };
+    std::ostringstream output, errors;
+    ASSERT_EQ(standin::RunProgram({"--far2l", "--macro=", scratch.Path("sample.txt")}, output,
+                                  errors, terminal),
+              standin::kExitDone)
+        << errors.str();
+    ASSERT_EQ(console.Read(), 3u);
+    EXPECT_TRUE(terminal_test::Shows(console.SeenAt(0), "Show marks"))
+        << terminal_test::Picture(console.SeenAt(0));
+    EXPECT_TRUE(terminal_test::Shows(console.SeenAt(1), "Hide marks"))
+        << terminal_test::Picture(console.SeenAt(1));
+    EXPECT_FALSE(console.SeenAt(1).MarkColumns(1).empty())
+        << terminal_test::Picture(console.SeenAt(1));
+    EXPECT_TRUE(terminal_test::Shows(console.SeenAt(2),
+                                     "callplugin(0x51564C4D): the menu opened; marks on"))
+        << terminal_test::Picture(console.SeenAt(2));
+    EXPECT_EQ(Settings(), "[Settings]\nEnable=1\nColor=9\n");
+}
+
 TEST_F(Far2lProgramTest, RefusedRunsTouchNoSettings) {
     struct Case {
         std::vector<std::string> args;
@@ -170,7 +232,6 @@ TEST_F(Far2lProgramTest, RefusedRunsTouchNoSettings) {
          LibraryFile("Far2lAndAnsiInterfaces") +
              " has both plugin interfaces, SetStartupInfoW with OpenPluginW (far2l) and "
              "SetStartupInfo (1.x)"},
-        {{"--macro", "on", "--enable", "1"}, "--macro needs the Unicode edition"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), standin::kExitUnusable) << c.message;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../../plugin/common/SettingsRules.hpp"
 #include "../../plugin/far2l/settings/IniText.hpp"
 #include "../../plugin/far2l/settings/ProfileFolder.hpp"
 #include "FileReplace.hpp"
@@ -82,6 +83,20 @@ bool StoreFar2lStartSettings(const std::string& path, std::optional<int> enable,
         return false;
     }
     return true;
+}
+
+void StoredFar2lValues(const std::string& path, int& enable, int& color) {
+    enable = -1;
+    color = -1;
+    std::string text;
+    std::string problem;
+    if (path.empty() || !ReadSettings(path, text, problem)) return;
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    enable = far2l::ReadIniNumber(bytes, size,
+                                  far2l::FindIniValue(bytes, size, "Settings", "Enable"), 0, 1);
+    color = far2l::ReadIniNumber(bytes, size, far2l::FindIniValue(bytes, size, "Settings", "Color"),
+                                 ColorLowest, ColorHighest);
 }
 
 }  // namespace standin

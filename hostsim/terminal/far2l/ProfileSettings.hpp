@@ -29,4 +29,8 @@ std::string SettingsFileProblem(const std::string& path);
 bool StoreFar2lStartSettings(const std::string& path, std::optional<int> enable,
                              std::optional<int> color, std::string& problem);
 
+// The values the file holds as the plugin reads them; -1 for one it does
+// not hold validly, and for both when the file cannot be read.
+void StoredFar2lValues(const std::string& path, int& enable, int& color);
+
 }  // namespace standin

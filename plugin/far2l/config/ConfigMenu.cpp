@@ -4,6 +4,7 @@
 #include "../../common/HostNumbers.hpp"
 #include "../../common/MenuTable.hpp"
 #include "../../common/SettingsRules.hpp"
+#include "../macro/MacroControl.hpp"
 #include "../settings/Settings.hpp"
 
 namespace far2l {
@@ -64,9 +65,16 @@ void RunConfigMenu() { RunMenuUntilEsc<Far2lConfig>(Enable); }
 
 using namespace far2l;
 
-extern "C" PLUGIN_EXPORT HANDLE OpenPluginW(int OpenFrom, INT_PTR) {
-    // The plugin makes no panel, from anywhere.
-    if (HostUsable && (OpenFrom & OPEN_FROM_MASK) == OPEN_EDITOR) RunConfigMenu();
+extern "C" PLUGIN_EXPORT HANDLE OpenPluginW(int OpenFrom, INT_PTR Item) {
+    if (HostUsable) {
+        // First: from quick search a macro's low byte reads as OPEN_EDITOR.
+        if ((OpenFrom & OPEN_FROMMACRO) != 0) {
+            AnswerMacroCall(OpenFrom, Item);
+        } else if ((OpenFrom & OPEN_FROM_MASK) == OPEN_EDITOR) {
+            RunConfigMenu();
+        }
+    }
+    // The plugin makes no panel, from anywhere: any other handle would open as one.
     return FAR2L_INVALID_HANDLE_VALUE;
 }
 

@@ -9,6 +9,9 @@ namespace far2l {
 PluginStartupInfo StartupRecord;
 bool HostUsable;
 
+// Fixed for good: users write it into their macros.
+const DWORD PluginSysId = 0x51564C4D;
+
 // SendDlgMessage is the last service in the record the plugin calls; a record
 // that ends before it comes from a host this plugin does not know.
 const int ShortestUsableRecord =
@@ -58,6 +61,7 @@ extern "C" PLUGIN_EXPORT void GetPluginInfoW(PluginInfo* Info) {
     Info->PluginMenuStringsNumber = 1;
     Info->PluginConfigStrings = EntryStrings;
     Info->PluginConfigStringsNumber = 1;
+    Info->SysID = PluginSysId;
 }
 
 extern "C" PLUGIN_EXPORT void ExitFARW() {

@@ -51,9 +51,35 @@ enum EditorRedrawParam {
     EEREDRAW_LINE = 2,
 };
 
+// From a macro (callplugin), OpenFrom is OPEN_FROMMACRO, with
+// OPEN_FROMMACROSTRING when Item is a string, and the macro's area in the low
+// bits: never tell a macro call by the low byte alone.
 enum OpenFrom {
+    OPEN_PLUGINSMENU = 1,
     OPEN_EDITOR = 5,
     OPEN_FROM_MASK = 0xFF,
+    OPEN_FROMMACRO = 0x10000,
+    OPEN_FROMMACROSTRING = 0x20000,
+};
+
+// Where a macro runs, as callplugin puts it in OpenFrom's low bits.
+enum MacroArea {
+    MACROAREA_OTHER = 0,
+    MACROAREA_SHELL = 1,  // the panels
+    MACROAREA_VIEWER = 2,
+    MACROAREA_EDITOR = 3,
+    MACROAREA_DIALOG = 4,
+    MACROAREA_SEARCH = 5,  // quick search: the same low byte as OPEN_EDITOR
+    MACROAREA_DISKS = 6,
+    MACROAREA_MAINMENU = 7,
+    MACROAREA_MENU = 8,
+    MACROAREA_HELP = 9,
+    MACROAREA_INFOPANEL = 10,
+    MACROAREA_QVIEWPANEL = 11,
+    MACROAREA_TREEPANEL = 12,
+    MACROAREA_FINDFOLDER = 13,
+    MACROAREA_USERMENU = 14,
+    MACROAREA_AUTOCOMPLETION = 15,
 };
 
 enum PluginFlags {

@@ -55,6 +55,7 @@ EXPORTED void GetPluginInfoW(far2l::PluginInfo* info) {
     info->PluginMenuStringsNumber = 2;
     info->PluginConfigStrings = kConfigStrings;
     info->PluginConfigStringsNumber = 1;
+    info->SysID = controls.sysId;
 }
 
 EXPORTED far2l::HANDLE OpenPluginW(int openFrom, far2l::INT_PTR item) {

@@ -6,7 +6,8 @@
 #include "../../../plugin/far2l/host/HostInterface.hpp"
 
 struct Far2lProbeControls {
-    int minVersion;  // what GetMinFarVersionW answers
+    int minVersion;      // what GetMinFarVersionW answers
+    far2l::DWORD sysId;  // what GetPluginInfoW gives as SysID
     // Called from the entry points when set.
     void (*onEvent)(int event, void* param);
     far2l::HANDLE (*onOpen)(int openFrom, far2l::INT_PTR item);
