@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -86,6 +88,20 @@ TEST_F(Far2lProgramTest, OtherLinesOfTheFileAreKeptByteForByte) {
     EXPECT_EQ(out, kMarked);
     EXPECT_EQ(Settings(),
               "; mine\n[Other]\nEnable=7\n\n[Settings]\r\nColor=12\n  Enable = 1 \r\nKeep=x\n");
+}
+
+TEST_F(Far2lProgramTest, SettingsGivenGoThroughALinkToItsTarget) {
+    const std::filesystem::path target = scratch.Path("dotfiles/quorvantel.ini");
+    std::filesystem::create_directories(target.parent_path());
+    { std::ofstream(target) << "; kept\n"; }
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    std::filesystem::create_symlink(target, SettingsPath());
+    ASSERT_EQ(Run({"--enable", "1", "--color", "6"}), standin::kExitDone) << err;
+    EXPECT_EQ(out, kMarked);
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsPath()));
+    std::ifstream written(target);
+    const std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_EQ(text, "; kept\n[Settings]\nEnable=1\nColor=6\n");
 }
 
 TEST_F(Far2lProgramTest, DamagedValuesAreRepairedByThePluginAndTheRunGoesOn) {

@@ -77,8 +77,13 @@ bool StoreFar2lStartSettings(const std::string& path, std::optional<int> enable,
         problem = path + ": the values do not fit";
         return false;
     }
+    // As far2l and the plugin write it: a config.ini that is a link (a dotfile
+    // manager's) is replaced at its target and stays a link.
+    std::error_code unresolved;
+    const std::filesystem::path target = std::filesystem::canonical(path, unresolved);
     std::string why;
-    if (!registry::ReplaceFile(path, std::string(written.data(), length), &why)) {
+    if (!registry::ReplaceFile(unresolved ? path : target.string(),
+                               std::string(written.data(), length), &why)) {
         problem = why;
         return false;
     }
