@@ -14,3 +14,12 @@ function(quorvantel_small_dll target entry)
   target_link_libraries(${target} PRIVATE gcc)
   set_target_properties(${target} PROPERTIES QUORVANTEL_LINK_MAP ${map})
 endfunction()
+
+# The same for 64-bit ARM Windows with clang and lld: no library at all is
+# linked (Debian has no run-time for the target), so each helper the compiler
+# calls is the plugin's own (plugin/windows/CompilerHelpers.cpp).
+function(quorvantel_small_arm64_dll target entry)
+  target_compile_options(${target} PRIVATE -Os -ffunction-sections -fno-asynchronous-unwind-tables
+    -fno-unwind-tables)
+  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry} -Wl,--gc-sections -s)
+endfunction()
