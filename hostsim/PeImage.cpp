@@ -13,7 +13,6 @@ namespace hostsim {
 namespace {
 
 constexpr std::uint16_t kPe32Plus = 0x20B;
-constexpr std::uint16_t kMachineArm64 = 0xAA64;
 constexpr std::uint16_t kFileRelocsStripped = 0x0001, kFileDll = 0x2000;
 constexpr std::size_t kFixedOptionalHeader = 112;  // PE32+, before the data directories
 constexpr int kExportDirectory = 0, kImportDirectory = 1, kRelocationDirectory = 5;
@@ -65,7 +64,7 @@ int Protection(std::uint32_t characteristics) {
 
 std::uint16_t CallableMachine() {
 #if defined(__aarch64__) && !defined(_WIN32)
-    return kMachineArm64;
+    return 0xAA64;  // ARM64
 #else
     return 0;
 #endif
@@ -157,6 +156,9 @@ bool PeImage::Map(const std::uint8_t* data, std::size_t size) {
             return Refuse("section " + std::to_string(i) + " (" + name +
                           ") lies outside the image");
         }
+        if (span != 0 && rva < headersSize) {
+            return Refuse("section " + std::to_string(i) + " (" + name + ") overlaps the headers");
+        }
         const std::uint32_t copied = rawSize < span ? rawSize : span;
         if (copied != 0 && !Within(rawAt, copied, size)) {
             return Refuse("section " + std::to_string(i) + " (" + name + ") lies outside the file");
@@ -233,6 +235,10 @@ bool PeImage::Map(const std::uint8_t* data, std::size_t size) {
             }
             if (!Within(target, 8, imageSize)) {
                 return Refuse("relocation at " + Hex(target) + " lies outside the image");
+            }
+            // The headers stay read-only, as Windows maps them.
+            if (target < headersSize) {
+                return Refuse("relocation at " + Hex(target) + " lies in the headers");
             }
             std::uint64_t value;
             std::memcpy(&value, base_ + target, 8);

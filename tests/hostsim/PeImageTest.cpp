@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"not a DLL", [](auto& f) { Put16(f, kPeAt + 22, 0x0022); }, "not a DLL"},
         Damage{"section past the image", [](auto& f) { Put32(f, kSectionsAt + 12, 0x2F00); },
                "(.rdata) lies outside the image"},
+        Damage{"section over the headers", [](auto& f) { Put32(f, kSectionsAt + 40 + 12, 0x100); },
+               "(.reloc) overlaps the headers"},
         Damage{"section past the file", [](auto& f) { f.resize(0x500); },
                "(.reloc) lies outside the file"},
         Damage{"relocation past the image",
@@ -192,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Put16(f, kRelocAt + 8, 0xA000 | 0xFFC);  // 8 bytes from 0x2FFC
                },
                "lies outside the image"},
+        Damage{"relocation in the headers", [](auto& f) { Put32(f, kRelocAt, 0); },
+               "lies in the headers"},
         Damage{"relocation of a 32-bit kind",
                [](auto& f) { Put16(f, kRelocAt + 8, 0x3000 | 0x100); }, "only DIR64"},
         Damage{"relocation block larger than its table",
