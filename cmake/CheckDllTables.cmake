@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.20)
 # 0x8664), unless its PE header names that machine, which the host compares
 # with its own; with MAX_SIZE, if it has more bytes; and with its link MAP,
 # if it was linked with a static constructor or destructor: the DLL has no
-# start-up code that would run them.
+# start-up code that would run them; with NO_IMPORT_DIRECTORY, if the image
+# has an import directory at all (a DLL that may import nothing).
 if(DEFINED MACHINE)
   # The PE header's offset at 0x3C, then "PE\0\0" and the 16-bit machine.
   file(READ ${DLL} at OFFSET 60 LIMIT 4 HEX)
@@ -49,6 +50,15 @@ if(DEFINED MAP)
   endforeach()
 endif()
 
+if(NO_IMPORT_DIRECTORY AND dump MATCHES "Entry 1[ \t]+([0-9a-fA-F]+)[ \t]+([0-9a-fA-F]+)[ \t]+Import Directory")
+  set(import_rva ${CMAKE_MATCH_1})
+  set(import_size ${CMAKE_MATCH_2})
+  if(NOT import_rva MATCHES "^0+$" OR NOT import_size MATCHES "^0+$")
+    message(FATAL_ERROR "${DLL} has an import directory (at 0x${import_rva}, 0x${import_size} bytes)")
+  endif()
+elseif(NO_IMPORT_DIRECTORY)
+  message(FATAL_ERROR "${OBJDUMP} lists no import directory entry for ${DLL}")
+endif()
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" import_lines "${dump}")
 set(imports "")
 foreach(line IN LISTS import_lines)

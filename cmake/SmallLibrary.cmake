@@ -35,3 +35,11 @@ function(quorvantel_small_elf target)
   target_link_options(${target} PRIVATE -nostartfiles -Wl,--gc-sections
     -Wl,-z,noseparate-code -Wl,-z,now -Wl,-z,relro)
 endfunction()
+
+# The same for 64-bit ARM Windows with clang and lld: no library at all is
+# linked (Debian has no run-time for the target), so each helper the compiler
+# calls is the plugin's own (plugin/windows/CompilerHelpers.cpp).
+function(quorvantel_small_arm64_dll target entry)
+  quorvantel_size_options(${target})
+  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry} -Wl,--gc-sections -s)
+endfunction()

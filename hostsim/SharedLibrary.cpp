@@ -4,9 +4,30 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+
+#include <fstream>
+
+#include "PeImage.hpp"
 #endif
 
 namespace hostsim {
+
+#ifdef _WIN32
+class PeImage {};
+#else
+namespace {
+
+bool IsPeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::uint8_t start[2] = {};
+    return file.read(reinterpret_cast<char*>(start), 2) && LooksLikePe(start, 2);
+}
+
+}  // namespace
+#endif
+
+SharedLibrary::SharedLibrary() = default;
+SharedLibrary::~SharedLibrary() { Close(); }
 
 bool SharedLibrary::Open(const std::string& path, Binding binding) {
     Close();
@@ -19,6 +40,17 @@ bool SharedLibrary::Open(const std::string& path, Binding binding) {
         return false;
     }
 #else
+    if (IsPeFile(path)) {
+        auto image = std::make_unique<PeImage>();
+        if (!image->MapFile(path) || !image->Attach()) {
+            error_ = "cannot load " + path + ": " + image->Error();
+            return false;
+        }
+        image_ = std::move(image);
+        handle_ = const_cast<std::uint8_t*>(image_->Base());
+        error_.clear();
+        return true;
+    }
     handle_ = dlopen(path.c_str(), (binding == Binding::Lazy ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* reason = dlerror();
@@ -35,7 +67,11 @@ void SharedLibrary::Close() {
 #ifdef _WIN32
     FreeLibrary(reinterpret_cast<HMODULE>(handle_));
 #else
-    dlclose(handle_);
+    if (image_) {
+        image_.reset();  // DllMain for detach, then unmapped
+    } else {
+        dlclose(handle_);
+    }
 #endif
     handle_ = nullptr;
 }
@@ -45,6 +81,7 @@ void* SharedLibrary::Find(const char* name) const {
 #ifdef _WIN32
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 #else
+    if (image_) return image_->Find(name);
     return dlsym(handle_, name);
 #endif
 }

@@ -1,17 +1,21 @@
 // A shared library opened by file name, its symbols looked up by exact name:
-// what every personality's loader shares.
+// what every personality's loader shares. Off Windows a PE file (a DLL) is
+// mapped by the stand-in host's own loader, PeImage, where it can be called.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace hostsim {
 
+class PeImage;
+
 class SharedLibrary {
   public:
-    SharedLibrary() = default;
+    SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
-    ~SharedLibrary() { Close(); }
+    ~SharedLibrary();
 
     // False, with Error() saying why, if the file cannot be loaded. far2l
     // binds a plugin's symbols lazily; the others' loaders bind at once.
@@ -25,6 +29,7 @@ class SharedLibrary {
 
   private:
     void* handle_ = nullptr;
+    std::unique_ptr<PeImage> image_;  // a DLL mapped here, then handle_ is its base
     std::string error_;
     std::string path_;
 };

@@ -21,6 +21,7 @@ RELEASES=(
     ".|Quorvantel.zip|win32|Quorvantel|bin|0x14C|ansi|ANSI edition (32-bit, 1.x plugin interface)|"
     "unicode-x86|Quorvantel-unicode-x86.zip|win32|QuorvantelUnicode|bin/unicode|0x14C|unicode|Unicode edition for x86 (32-bit)| (Unicode x86)"
     "unicode-x64|Quorvantel-unicode-x64.zip|win64|QuorvantelUnicode|bin/unicode|0x8664|unicode|Unicode edition for x64 (64-bit)| (Unicode x64)"
+    "unicode-arm64|Quorvantel-unicode-arm64.zip|win-arm64|QuorvantelUnicode|bin/unicode|0xAA64|unicode|Unicode edition for ARM64 (64-bit ARM)| (Unicode ARM64)"
 )
 
 # The top-level LICENSE, as each platform names its texts: CRLF for Windows.
@@ -122,13 +123,18 @@ edition_max_size() {
     esac
 }
 
-# The mingw-w64 tools that read a DLL of this PE machine.
+# The mingw-w64 tools that read a DLL of this PE machine; for ARM64 the
+# aarch64 binutils, since mingw-w64's objdumps do not know the machine.
 machine_triple() {
     case $1 in
         0x14C) echo i686-w64-mingw32 ;;
         0x8664) echo x86_64-w64-mingw32 ;;
+        0xAA64) echo aarch64-linux-gnu ;;
     esac
 }
+# The ARM64 DLL imports nothing (Debian has no import library for the target)
+# and stays within the x64 DLL's size.
+ARM64_MAX_SIZE=8704
 
 # The one version, as project() in the top-level CMakeLists.txt gives it.
 release_version() {

@@ -7,6 +7,7 @@ QUORVANTEL_PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64
     g++-aarch64-linux-gnu libncurses-dev:arm64 qemu-user
+    lld llvm
     python3 lintian
 )
 

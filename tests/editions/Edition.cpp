@@ -149,7 +149,9 @@ class AnsiEdition : public HostEdition<hostsim::Host> {
 
 class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
   public:
-    std::string Name() const override { return "Unicode"; }
+    UnicodeEdition(std::string name, std::string path)
+        : name_(std::move(name)), path_(std::move(path)) {}
+    std::string Name() const override { return name_; }
     void OpenMenu() override { host_->OpenFromMenu(0); }
     void MacroWithText(const std::string& text) override {
         host_->CallFromMacro({hostsim::MacroString(text)});
@@ -211,9 +213,7 @@ class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
     std::unique_ptr<hostsim::UnicodeHost> Launch() override {
         auto host = std::make_unique<hostsim::UnicodeHost>();
         host->Settings() = store_;
-        if (!host->Load(testing_unicode::UnicodePluginPath())) {
-            throw std::runtime_error(host->Error());
-        }
+        if (!host->Load(path_)) throw std::runtime_error(host->Error());
         return host;
     }
     // A negative number is stored as the host keeps any 64-bit one.
@@ -222,6 +222,7 @@ class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
                    hostsim::NumberSetting(static_cast<std::uint64_t>(value)));
     }
 
+    std::string name_, path_;
     hostsim::SettingsStore store_;
 };
 
@@ -360,6 +361,9 @@ std::vector<std::string> EditionNames() {
     names.push_back("Ansi");
 #endif
     names.push_back("Unicode");
+#ifdef QUORVANTEL_ARM64_DLL
+    names.push_back("UnicodeArm64Dll");
+#endif
 #ifdef QUORVANTEL_FAR2L_EDITION
     names.push_back("Far2l");
 #endif
@@ -376,7 +380,13 @@ std::unique_ptr<Edition> MakeEdition(const std::string& name) {
 #ifdef QUORVANTEL_ANSI_EDITION
     if (name == "Ansi") return std::make_unique<AnsiEdition>();
 #endif
-    if (name == "Unicode") return std::make_unique<UnicodeEdition>();
+    if (name == "Unicode") {
+        return std::make_unique<UnicodeEdition>(name, testing_unicode::UnicodePluginPath());
+    }
+#ifdef QUORVANTEL_ARM64_DLL
+    if (name == "UnicodeArm64Dll")
+        return std::make_unique<UnicodeEdition>(name, QUORVANTEL_ARM64_DLL);
+#endif
 #ifdef QUORVANTEL_FAR2L_EDITION
     if (name == "Far2l") return std::make_unique<Far2lEdition>();
 #endif

@@ -65,7 +65,8 @@ class Edition {
 };
 
 // The editions this build has: the ANSI one where there is one, the Unicode
-// one, and the far2l one on 64-bit Linux.
+// one (and its ARM64 DLL, where the build was given it), and the far2l one on
+// 64-bit Linux.
 std::vector<std::string> EditionNames();
 // Those of them that macros reach: all but the ANSI edition.
 std::vector<std::string> MacroEditionNames();

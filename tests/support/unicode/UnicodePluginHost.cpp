@@ -5,7 +5,11 @@
 namespace testing_unicode {
 
 std::string UnicodePluginPath() {
+#ifdef QUORVANTEL_UNICODE_PLUGIN
+    return QUORVANTEL_UNICODE_PLUGIN;
+#else
     return hostsim::ExecutableFolder() + "unicode/" + hostsim::PluginFileName();
+#endif
 }
 
 void UnicodePluginFixture::Load(hostsim::UnicodeHostOptions options) {

@@ -12,7 +12,8 @@
 
 namespace testing_unicode {
 
-// The Unicode edition's library: unicode/ beside the test program.
+// The Unicode edition's library: unicode/ beside the test program, or the one
+// the build names (the ARM64 DLL).
 std::string UnicodePluginPath();
 
 // The plugin's GUIDs, fixed once: macros and the settings store name the

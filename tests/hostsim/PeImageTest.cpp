@@ -1,0 +1,269 @@
+// The stand-in host's own loader of Windows DLLs: a small PE32+ image built
+// here, mapped on any machine, and damaged one field at a time; calling it only
+// where its machine is this process's.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PeImage.hpp"
+#include "ScratchFolder.hpp"
+#include "SharedLibrary.hpp"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr std::uint64_t kImageBase = 0x180000000;
+constexpr std::uint32_t kImageSize = 0x3000;
+// File offsets of the fixture's parts.
+constexpr std::size_t kPeAt = 0x40, kOptionalAt = kPeAt + 24, kSectionsAt = kOptionalAt + 240;
+constexpr std::size_t kRdataAt = 0x200, kRelocAt = 0x400, kFileSize = 0x600;
+// RVAs in .rdata (at 0x1000): the export table, a pointer and what it points to.
+constexpr std::uint32_t kExports = 0x1000, kPointer = 0x1100, kPointee = 0x1108;
+constexpr std::uint32_t kImports = 0x1180;
+
+void Put16(std::vector<std::uint8_t>& image, std::size_t at, std::uint16_t value) {
+    image[at] = std::uint8_t(value);
+    image[at + 1] = std::uint8_t(value >> 8);
+}
+void Put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[at + i] = std::uint8_t(value >> (8 * i));
+}
+void Put64(std::vector<std::uint8_t>& image, std::size_t at, std::uint64_t value) {
+    Put32(image, at, std::uint32_t(value));
+    Put32(image, at + 4, std::uint32_t(value >> 32));
+}
+void PutText(std::vector<std::uint8_t>& image, std::size_t at, const char* text) {
+    std::memcpy(image.data() + at, text, std::strlen(text) + 1);
+}
+// .rdata's RVAs lie at file offset RVA - 0x1000 + 0x200.
+std::size_t InRdata(std::uint32_t rva) { return rva - 0x1000 + kRdataAt; }
+
+void PutDirectory(std::vector<std::uint8_t>& image, int index, std::uint32_t rva,
+                  std::uint32_t size) {
+    Put32(image, kOptionalAt + 112 + 8 * index, rva);
+    Put32(image, kOptionalAt + 112 + 8 * index + 4, size);
+}
+
+// A DLL of two sections as lld lays one out: .rdata with the export table of
+// Alpha and Beta and one 64-bit pointer to relocate, .reloc with its block
+// padded by an ABSOLUTE entry; no entry point, nothing imported.
+std::vector<std::uint8_t> SmallDll(std::uint16_t machine = 0xAA64) {
+    std::vector<std::uint8_t> image(kFileSize, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    Put32(image, 0x3C, kPeAt);
+    PutText(image, kPeAt, "PE");
+    Put16(image, kPeAt + 4, machine);
+    Put16(image, kPeAt + 6, 2);        // sections
+    Put16(image, kPeAt + 20, 240);     // optional header: 112 + 16 directories
+    Put16(image, kPeAt + 22, 0x2022);  // executable, large address aware, DLL
+    Put16(image, kOptionalAt, 0x20B);
+    Put64(image, kOptionalAt + 24, kImageBase);
+    Put32(image, kOptionalAt + 32, 0x1000);  // section alignment
+    Put32(image, kOptionalAt + 36, 0x200);   // file alignment
+    Put32(image, kOptionalAt + 56, kImageSize);
+    Put32(image, kOptionalAt + 60, 0x200);  // headers
+    Put32(image, kOptionalAt + 108, 16);
+    PutDirectory(image, 0, kExports, 0x60);
+    PutDirectory(image, 5, 0x2000, 12);
+    struct Section {
+        const char* name;
+        std::uint32_t rva, size, fileAt;
+    } sections[] = {{".rdata", 0x1000, 0x200, kRdataAt}, {".reloc", 0x2000, 0x200, kRelocAt}};
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t at = kSectionsAt + 40 * i;
+        PutText(image, at, sections[i].name);
+        Put32(image, at + 8, sections[i].size);
+        Put32(image, at + 12, sections[i].rva);
+        Put32(image, at + 16, sections[i].size);
+        Put32(image, at + 20, sections[i].fileAt);
+        Put32(image, at + 36, 0x40000040);  // initialised data, readable
+    }
+    const std::size_t table = InRdata(kExports);
+    Put32(image, table + 20, 2);  // functions
+    Put32(image, table + 24, 2);  // names
+    Put32(image, table + 28, kExports + 0x28);
+    Put32(image, table + 32, kExports + 0x30);
+    Put32(image, table + 36, kExports + 0x38);
+    Put32(image, table + 0x28, kPointer);
+    Put32(image, table + 0x2C, kPointee);
+    Put32(image, table + 0x30, kExports + 0x40);
+    Put32(image, table + 0x34, kExports + 0x48);
+    Put16(image, table + 0x38, 0);
+    Put16(image, table + 0x3A, 1);
+    PutText(image, table + 0x40, "Alpha");
+    PutText(image, table + 0x48, "Beta");
+    Put64(image, InRdata(kPointer), kImageBase + kPointee);
+    Put64(image, InRdata(kPointee), 0x1122334455667788);
+    Put32(image, kRelocAt, 0x1000);
+    Put32(image, kRelocAt + 4, 12);
+    Put16(image, kRelocAt + 8, 0xA000 | (kPointer & 0xFFF));  // DIR64
+    Put16(image, kRelocAt + 10, 0);                           // ABSOLUTE: padding
+    return image;
+}
+
+TEST(PeImageTest, SectionsLandAtTheirRvasAndPointersFollowTheNewBase) {
+    const std::vector<std::uint8_t> file = SmallDll();
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    EXPECT_EQ(image.Machine(), 0xAA64);
+    EXPECT_GE(image.Size(), kImageSize);
+    EXPECT_EQ(std::memcmp(image.Base(), file.data(), 0x200), 0);  // the headers too
+    // .rdata as in the file, but for the one pointer the relocation moved.
+    const std::size_t pointer = kPointer - 0x1000;
+    EXPECT_EQ(std::memcmp(image.Base() + 0x1000, file.data() + kRdataAt, pointer), 0);
+    EXPECT_EQ(std::memcmp(image.Base() + kPointer + 8, file.data() + kRdataAt + pointer + 8,
+                          0x200 - pointer - 8),
+              0);
+}
+
+TEST(PeImageTest, ExportsAreFoundByTheirExactNames) {
+    const std::vector<std::uint8_t> file = SmallDll();
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    EXPECT_EQ(image.Find("Alpha"), image.Base() + kPointer);
+    EXPECT_EQ(image.Find("Beta"), image.Base() + kPointee);
+    EXPECT_EQ(image.Find("alpha"), nullptr);
+    EXPECT_EQ(image.Find("Alph"), nullptr);
+    EXPECT_EQ(image.Exports().size(), 2u);
+}
+
+TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
+    const std::vector<std::uint8_t> file = SmallDll();
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    std::uint64_t pointer, pointee;
+    std::memcpy(&pointer, image.Base() + kPointer, 8);
+    std::memcpy(&pointee, image.Base() + kPointee, 8);
+    EXPECT_EQ(pointer, reinterpret_cast<std::uintptr_t>(image.Base()) + kPointee);
+    EXPECT_EQ(pointee, 0x1122334455667788u);  // not a relocation's target: untouched
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> apply;
+    const char* error;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.what; }
+
+class PeImageRefusalTest : public testing::TestWithParam<Damage> {};
+
+TEST_P(PeImageRefusalTest, RefusesWithAClearError) {
+    std::vector<std::uint8_t> file = SmallDll();
+    GetParam().apply(file);
+    hostsim::PeImage image;
+    EXPECT_FALSE(image.Map(file.data(), file.size()));
+    EXPECT_THAT(image.Error(), HasSubstr(GetParam().error));
+    EXPECT_FALSE(image.Mapped());
+    EXPECT_EQ(image.Find("Alpha"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, PeImageRefusalTest,
+    testing::Values(
+        Damage{"an ELF file",
+               [](auto& f) {
+                   PutText(f, 0,
+                           "\x7F"
+                           "ELF");
+               },
+               "not a PE file"},
+        Damage{"empty", [](auto& f) { f.clear(); }, "not a PE file"},
+        Damage{"only the DOS stub's start", [](auto& f) { f.resize(0x30); }, "truncated"},
+        Damage{"PE header past the end", [](auto& f) { Put32(f, 0x3C, 0x5F0); }, "truncated"},
+        Damage{"no PE signature", [](auto& f) { f[kPeAt] = 'X'; }, "no PE signature"},
+        Damage{"section table cut off", [](auto& f) { f.resize(kSectionsAt + 20); }, "truncated"},
+        Damage{"a 32-bit image", [](auto& f) { Put16(f, kOptionalAt, 0x10B); }, "not a PE32+"},
+        Damage{"not a DLL", [](auto& f) { Put16(f, kPeAt + 22, 0x0022); }, "not a DLL"},
+        Damage{"section past the image", [](auto& f) { Put32(f, kSectionsAt + 12, 0x2F00); },
+               "(.rdata) lies outside the image"},
+        Damage{"section over the headers", [](auto& f) { Put32(f, kSectionsAt + 40 + 12, 0x100); },
+               "(.reloc) overlaps the headers"},
+        Damage{"section past the file", [](auto& f) { f.resize(0x500); },
+               "(.reloc) lies outside the file"},
+        Damage{"relocation past the image",
+               [](auto& f) {
+                   Put32(f, kRelocAt, 0x2000);
+                   Put16(f, kRelocAt + 8, 0xA000 | 0xFFC);  // 8 bytes from 0x2FFC
+               },
+               "lies outside the image"},
+        Damage{"relocation in the headers", [](auto& f) { Put32(f, kRelocAt, 0); },
+               "lies in the headers"},
+        Damage{"relocation of a 32-bit kind",
+               [](auto& f) { Put16(f, kRelocAt + 8, 0x3000 | 0x100); }, "only DIR64"},
+        Damage{"relocation block larger than its table",
+               [](auto& f) { Put32(f, kRelocAt + 4, 64); }, "bad size"},
+        Damage{"relocation table past the image", [](auto& f) { PutDirectory(f, 5, 0x2FF8, 16); },
+               "relocations lie outside the image"},
+        Damage{"an import of KERNEL32",
+               [](auto& f) {
+                   PutDirectory(f, 1, kImports, 40);
+                   Put32(f, InRdata(kImports) + 12, kImports + 0x40);
+                   PutText(f, InRdata(kImports) + 0x40, "KERNEL32.dll");
+               },
+               "imports from KERNEL32.dll"},
+        Damage{"export name past the image",
+               [](auto& f) { Put32(f, InRdata(kExports) + 0x34, kImageSize + 4); },
+               "name lies outside the image"},
+        Damage{"export ordinal without an address",
+               [](auto& f) { Put16(f, InRdata(kExports) + 0x3A, 7); }, "Beta has no address"},
+        Damage{"export table past the image", [](auto& f) { PutDirectory(f, 0, 0x2FF0, 0x60); },
+               "export table lies outside the image"},
+        Damage{"entry point past the image", [](auto& f) { Put32(f, kOptionalAt + 16, 0x7000); },
+               "entry point lies outside"},
+        Damage{"an image of 1 GiB", [](auto& f) { Put32(f, kOptionalAt + 56, 0x40000000); },
+               "no plugin's"}));
+
+TEST(PeImageTest, AnImageOfAnotherMachineIsMappedButNotCalled) {
+    const std::vector<std::uint8_t> file = SmallDll(0x8664);
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    EXPECT_FALSE(image.Attach());
+    EXPECT_THAT(image.Error(), HasSubstr("machine 0x8664 cannot be called here"));
+    EXPECT_FALSE(image.Mapped());
+}
+
+// Through the stand-in host's library loading, as every personality opens a
+// plugin: a DLL opens only where this process can call its machine.
+TEST(PeImageTest, SharedLibraryOpensADllOnlyWhereItsMachineIsCallable) {
+    testing_support::ScratchFolder folder;
+    const std::vector<std::uint8_t> file = SmallDll();
+    folder.Write("Small.dll", std::string(file.begin(), file.end()));
+    hostsim::SharedLibrary library;
+    const bool opened = library.Open(folder.Path("Small.dll"));
+    if (hostsim::CallableMachine() == 0xAA64) {
+        ASSERT_TRUE(opened) << library.Error();
+        std::uint64_t pointer;
+        std::memcpy(&pointer, library.Find("Alpha"), 8);
+        EXPECT_EQ(reinterpret_cast<void*>(pointer), library.Find("Beta"));
+        EXPECT_EQ(library.Find("Gamma"), nullptr);
+    } else {
+        EXPECT_FALSE(opened);
+        EXPECT_THAT(library.Error(), HasSubstr("cannot be called here"));
+        EXPECT_THAT(library.Error(), HasSubstr("Small.dll"));
+        EXPECT_FALSE(library.IsOpen());
+    }
+}
+
+#ifdef QUORVANTEL_ARM64_DLL
+// The Unicode edition's ARM64 DLL as the build made it.
+TEST(PeImageTest, TheArm64DllMapsWithTheSevenEntryPoints) {
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.MapFile(QUORVANTEL_ARM64_DLL)) << image.Error();
+    EXPECT_EQ(image.Machine(), 0xAA64);
+    std::vector<std::string> names;
+    for (const auto& entry : image.Exports()) names.push_back(entry.first);
+    EXPECT_THAT(names,
+                testing::ElementsAre("ConfigureW", "ExitFARW", "GetGlobalInfoW", "GetPluginInfoW",
+                                     "OpenW", "ProcessEditorEventW", "SetStartupInfoW"));
+}
+#endif
+
+}  // namespace
