@@ -1,10 +1,11 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails unless the DLL exports exactly EXPORTS, under their plain names, and
 # imports from no DLL outside ALLOWED_IMPORTS; with MACHINE given (0x14C,
-# 0x8664), unless its PE header names that machine, which the host compares
-# with its own; with MAX_SIZE, if it has more bytes; and with its link MAP,
-# if it was linked with a static constructor or destructor: the DLL has no
-# start-up code that would run them; with NO_IMPORT_DIRECTORY, if the image
+# 0x8664, 0xAA64), unless its PE header names that machine, which the host
+# compares with its own, and carries no link time (the same sources give the
+# same DLL); with MAX_SIZE, if it has more bytes; and with its link MAP, if it
+# was linked with a static constructor or destructor: the DLL has no start-up
+# code that would run them; with NO_IMPORT_DIRECTORY, if the image
 # has an import directory at all (a DLL that may import nothing).
 if(DEFINED MACHINE)
   # The PE header's offset at 0x3C, then "PE\0\0" and the 16-bit machine.
@@ -19,6 +20,13 @@ if(DEFINED MACHINE)
   math(EXPR wanted "${MACHINE}" OUTPUT_FORMAT HEXADECIMAL)
   if(NOT signature STREQUAL "50450000" OR NOT machine STREQUAL wanted)
     message(FATAL_ERROR "${DLL} is not a PE image for machine ${wanted} (signature ${signature}, machine ${machine})")
+  endif()
+  # The file header's TimeDateStamp, after the machine and the section count.
+  math(EXPR stamp_at "${header} + 8")
+  file(READ ${DLL} stamp OFFSET ${stamp_at} LIMIT 4 HEX)
+  if(NOT stamp STREQUAL "00000000")
+    string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" stamp "${stamp}")
+    message(FATAL_ERROR "${DLL} carries its link time (0x${stamp}): the same sources would not give the same DLL")
   endif()
 endif()
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)

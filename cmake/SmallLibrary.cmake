@@ -10,7 +10,8 @@ endfunction()
 # code, no run-time DLL; only the libraries named for the target and libgcc's
 # helpers (such as the stack probe of a large frame) are linked, statically.
 # Built for size, unused sections dropped, stripped at the link, so the DLL
-# that ships is the very one the tests loaded.
+# that ships is the very one the tests loaded; no link time in its headers, so
+# the same sources give the same DLL.
 function(quorvantel_small_dll target entry)
   quorvantel_size_options(${target})
   # No loop is turned into a call of memcpy or memset: there is none to call.
@@ -18,7 +19,8 @@ function(quorvantel_small_dll target entry)
   # The link map shows what went in, for the check of the DLL's tables.
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
   target_link_options(${target} PRIVATE -nostartfiles -nodefaultlibs -Wl,--entry,${entry}
-    -Wl,--gc-sections -Wl,--enable-stdcall-fixup -s -Wl,-Map,${map})
+    -Wl,--gc-sections -Wl,--enable-stdcall-fixup -s -Wl,-Map,${map}
+    -Wl,--no-insert-timestamp)
   target_link_libraries(${target} PRIVATE gcc)
   set_target_properties(${target} PROPERTIES QUORVANTEL_LINK_MAP ${map})
 endfunction()
@@ -41,5 +43,6 @@ endfunction()
 # calls is the plugin's own (plugin/windows/CompilerHelpers.cpp).
 function(quorvantel_small_arm64_dll target entry)
   quorvantel_size_options(${target})
-  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry} -Wl,--gc-sections -s)
+  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry} -Wl,--gc-sections -s
+    -Wl,--no-insert-timestamp)
 endfunction()
