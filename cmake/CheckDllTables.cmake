@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.20)
 # Fails unless the DLL exports exactly EXPORTS, under their plain names, and
 # imports from no DLL outside ALLOWED_IMPORTS; with MACHINE given (0x14C,
 # 0x8664, 0xAA64), unless its PE header names that machine, which the host
-# compares with its own, and carries no link time (the same sources give the
+# compares with its own, its optional header is PE32 (x86) or PE32+ (the
+# 64-bit machines), and it carries no link time (the same sources give the
 # same DLL); with MAX_SIZE, if it has more bytes; and with its link MAP, if it
 # was linked with a static constructor or destructor: the DLL has no start-up
 # code that would run them; with NO_IMPORT_DIRECTORY, if the image
@@ -20,6 +21,17 @@ if(DEFINED MACHINE)
   math(EXPR wanted "${MACHINE}" OUTPUT_FORMAT HEXADECIMAL)
   if(NOT signature STREQUAL "50450000" OR NOT machine STREQUAL wanted)
     message(FATAL_ERROR "${DLL} is not a PE image for machine ${wanted} (signature ${signature}, machine ${machine})")
+  endif()
+  # The optional header's magic: PE32 for the x86 DLLs, PE32+ for the 64-bit ones.
+  math(EXPR magic_at "${header} + 24")
+  file(READ ${DLL} magic OFFSET ${magic_at} LIMIT 2 HEX)
+  if(wanted STREQUAL "0x14c")
+    set(wanted_magic "0b01")
+  else()
+    set(wanted_magic "0b02")
+  endif()
+  if(NOT magic STREQUAL wanted_magic)
+    message(FATAL_ERROR "${DLL} has the optional header magic ${magic}, not ${wanted_magic} (little-endian) for machine ${wanted}")
   endif()
   # The file header's TimeDateStamp, after the machine and the section count.
   math(EXPR stamp_at "${header} + 8")

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -262,18 +263,33 @@ std::size_t WholePages(std::size_t bytes, std::size_t page) {
     return (bytes + page - 1) / page * page;
 }
 
-// Each section as it asks, where its pages are its own; the headers read-only.
+// Each page as the sections on it ask: where a page is larger than the image's
+// alignment (16 or 64 KiB on some aarch64 kernels) it holds several sections
+// and takes what all of them ask. The headers are read-only; a page of no
+// section stays as mapped.
 std::string Protect(std::uint8_t* base, std::size_t mapped, const Layout& layout,
                     std::size_t page) {
-    if (layout.sectionAlignment % page != 0) return std::string();
-    mprotect(base, WholePages(layout.headersSize, page), PROT_READ);
-    for (std::size_t i = 0; i < layout.sections.size(); ++i) {
-        const Section& section = layout.sections[i];
-        const std::size_t length = WholePages(section.span, page);
-        if (section.span == 0 || section.rva % page != 0 || section.rva + length > mapped) continue;
-        if (mprotect(base + section.rva, length, Protection(section.characteristics)) != 0) {
-            return SectionProblem(i, section, "cannot be protected as it asks");
+    std::vector<int> wanted(mapped / page, -1);
+    const auto ask = [&](std::size_t rva, std::size_t span, int protection) {
+        if (span == 0) return;
+        const std::size_t last = std::min((rva + span - 1) / page, wanted.size() - 1);
+        for (std::size_t at = rva / page; at <= last; ++at) {
+            wanted[at] = std::max(wanted[at], 0) | protection;
         }
+    };
+    ask(0, layout.headersSize, PROT_READ);
+    for (const Section& section : layout.sections) {
+        ask(section.rva, section.span, Protection(section.characteristics));
+    }
+    for (std::size_t first = 0; first < wanted.size();) {
+        std::size_t end = first + 1;
+        while (end < wanted.size() && wanted[end] == wanted[first]) ++end;
+        if (wanted[first] >= 0 &&
+            mprotect(base + first * page, (end - first) * page, wanted[first]) != 0) {
+            return "the pages at " + Hex(first * page) +
+                   " cannot be protected as their sections ask";
+        }
+        first = end;
     }
     return std::string();
 }
@@ -331,11 +347,16 @@ bool PeImage::Map(const std::uint8_t* data, std::size_t size) {
     }
     problem = Relocate(base_, layout);
     if (problem.empty()) problem = ReadExports(base_, layout, exports_);
+#if defined(__aarch64__)
+    // While every page is still readable: cleaning the cache of a page
+    // without access would fault.
+    if (problem.empty()) {
+        __builtin___clear_cache(reinterpret_cast<char*>(base_),
+                                reinterpret_cast<char*>(base_ + size_));
+    }
+#endif
     if (problem.empty()) problem = Protect(base_, mapped, layout, page);
     if (!problem.empty()) return Refuse(problem);
-#if defined(__aarch64__)
-    __builtin___clear_cache(reinterpret_cast<char*>(base_), reinterpret_cast<char*>(base_ + size_));
-#endif
     machine_ = layout.machine;
     entry_ = layout.entry;
     return true;

@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +146,54 @@ TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
     std::memcpy(&pointee, image.Base() + kPointee, 8);
     EXPECT_EQ(pointer, reinterpret_cast<std::uintptr_t>(image.Base()) + kPointee);
     EXPECT_EQ(pointee, 0x1122334455667788u);  // not a relocation's target: untouched
+}
+
+// The protection of the page holding `address` in this process, as
+// /proc/self/maps shows it ("r-x"), or "" if nothing is mapped there.
+std::string PagePermissions(const void* address) {
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t start = 0, end = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &start, &end, permissions) ==
+                3 &&
+            start <= at && at < end) {
+            return std::string(permissions, 3);
+        }
+    }
+    return "";
+}
+
+// Each section's pages as its flags ask, the headers read-only: code must be
+// executable once mapped, and what it writes writable.
+TEST(PeImageTest, EachSectionIsProtectedAsItAsks) {
+    struct Case {
+        std::uint32_t rdata, reloc;  // the two sections' characteristics
+        const char* rdataPages;
+        const char* relocPages;
+    } cases[] = {
+        {0x40000040, 0x40000040, "r--", "r--"},  // readable data
+        {0x60000020, 0xC0000040, "r-x", "rw-"},  // code, writable data
+        {0x00000040, 0xE0000020, "---", "rwx"},  // no access, everything
+    };
+    // An alignment below the page, as a 4 KiB-aligned DLL has on a kernel of
+    // 16 or 64 KiB pages: the pages still take their sections' protections.
+    for (const std::uint32_t alignment : {0x1000u, 0x200u}) {
+        for (const Case& c : cases) {
+            std::vector<std::uint8_t> file = SmallDll();
+            Put32(file, kOptionalAt + 32, alignment);
+            Put32(file, kSectionsAt + 36, c.rdata);
+            Put32(file, kSectionsAt + 40 + 36, c.reloc);
+            hostsim::PeImage image;
+            ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+            const std::string which = std::to_string(alignment) + " " + std::to_string(c.rdata);
+            EXPECT_EQ(PagePermissions(image.Base()), "r--") << which;
+            EXPECT_EQ(PagePermissions(image.Base() + 0x1000), c.rdataPages) << which;
+            EXPECT_EQ(PagePermissions(image.Base() + 0x2000), c.relocPages) << which;
+        }
+    }
 }
 
 struct Damage {
