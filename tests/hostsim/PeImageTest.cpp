@@ -29,6 +29,8 @@ constexpr std::size_t kRdataAt = 0x200, kRelocAt = 0x400, kFileSize = 0x600;
 // RVAs in .rdata (at 0x1000): the export table, a pointer and what it points to.
 constexpr std::uint32_t kExports = 0x1000, kPointer = 0x1100, kPointee = 0x1108;
 constexpr std::uint32_t kImports = 0x1180;
+// An AArch64 `ret` at the end of .rdata, for the protection test to call.
+constexpr std::uint32_t kRet = 0x11F0;
 
 void Put16(std::vector<std::uint8_t>& image, std::size_t at, std::uint16_t value) {
     image[at] = std::uint8_t(value);
@@ -104,6 +106,7 @@ std::vector<std::uint8_t> SmallDll(std::uint16_t machine = 0xAA64) {
     PutText(image, table + 0x48, "Beta");
     Put64(image, InRdata(kPointer), kImageBase + kPointee);
     Put64(image, InRdata(kPointee), 0x1122334455667788);
+    Put32(image, InRdata(kRet), 0xD65F03C0);
     Put32(image, kRelocAt, 0x1000);
     Put32(image, kRelocAt + 4, 12);
     Put16(image, kRelocAt + 8, 0xA000 | (kPointer & 0xFFF));  // DIR64
@@ -166,6 +169,16 @@ std::string PagePermissions(const void* address) {
     return "";
 }
 
+// What a test can read of a page's protection here. qemu's user-mode
+// emulation shows no execute bit in /proc/self/maps, so on aarch64 (run under
+// it) execution is proven by calling into the page instead.
+std::string Readable(std::string permissions) {
+#if defined(__aarch64__)
+    if (permissions.size() == 3) permissions[2] = '?';
+#endif
+    return permissions;
+}
+
 // Each section's pages as its flags ask, the headers read-only: code must be
 // executable once mapped, and what it writes writable.
 TEST(PeImageTest, EachSectionIsProtectedAsItAsks) {
@@ -189,9 +202,17 @@ TEST(PeImageTest, EachSectionIsProtectedAsItAsks) {
             hostsim::PeImage image;
             ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
             const std::string which = std::to_string(alignment) + " " + std::to_string(c.rdata);
-            EXPECT_EQ(PagePermissions(image.Base()), "r--") << which;
-            EXPECT_EQ(PagePermissions(image.Base() + 0x1000), c.rdataPages) << which;
-            EXPECT_EQ(PagePermissions(image.Base() + 0x2000), c.relocPages) << which;
+            EXPECT_EQ(Readable(PagePermissions(image.Base())), Readable("r--")) << which;
+            EXPECT_EQ(Readable(PagePermissions(image.Base() + 0x1000)), Readable(c.rdataPages))
+                << which;
+            EXPECT_EQ(Readable(PagePermissions(image.Base() + 0x2000)), Readable(c.relocPages))
+                << which;
+#if defined(__aarch64__)
+            // Code in an executable section runs: a `ret` of .rdata's, called.
+            if (c.rdataPages[2] == 'x') {
+                reinterpret_cast<void (*)()>(const_cast<std::uint8_t*>(image.Base()) + kRet)();
+            }
+#endif
         }
     }
 }
