@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,6 +152,27 @@ TEST_F(Far2lSettingsFileTest, ADanglingLinkIsReplacedByTheFile) {
     EXPECT_TRUE(fs::is_regular_file(SettingsPath()));
     EXPECT_EQ(ReadConfig(), "[Settings]\nEnable=0\nColor=15\n");
     EXPECT_FALSE(fs::exists(scratch.Path("gone")));
+}
+
+// A crash leaves its temporary file behind; the pid it was named for comes
+// round again (after a restart, say). The write goes on under the next name
+// and leaves those files alone: they may be someone else's.
+TEST_F(Far2lSettingsFileTest, TemporaryFilesLeftUnderThisPidDoNotStopTheWrite) {
+    fs::create_directories(PluginFolder());
+    std::vector<std::string> left;
+    for (int n = 0; n < 3; ++n) {
+        left.push_back(SettingsPath() + ".tmp" + std::to_string(getpid()) + "-" +
+                       std::to_string(n));
+        std::ofstream(left.back()) << "left by a crash\n";
+    }
+    Start();
+    EXPECT_EQ(ReadConfig(), "[Settings]\nEnable=0\nColor=15\n");
+    for (const std::string& path : left) {
+        std::ifstream file(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "left by a crash\n")
+            << path;
+    }
+    EXPECT_EQ(FilesIn(PluginFolder()).size(), left.size() + 1);
 }
 
 TEST_F(Far2lSettingsFileTest, TheFileKeepsItsModeWithTheUserReadingAndWriting) {

@@ -50,12 +50,32 @@ static bool MakePaths() {
 // through to its target and stays a link, the temporary file beside the
 // target so that the rename stays on its file system. Where realpath fails
 // (no file yet, a dangling link) the path itself is replaced.
-static bool MakeTargetPaths() {
+static void FindTarget() {
+    if (realpath(FilePath, TargetPath) == nullptr) CopyText(TargetPath, PathCapacity, FilePath);
+}
+
+// "<target>.tmp<pid>-<n>", as the host numbers its own: a crash may have left
+// the file of an earlier process that had this pid (after a restart, say),
+// which is passed over for the next number, never opened: O_EXCL, since it
+// may be someone else's.
+const int TempFileAttempts = 8;
+
+static int OpenTempFile(mode_t mode) {
     char pid[12];
     FormatDecimal(pid, sizeof pid, static_cast<int32_t>(getpid()));
-    if (realpath(FilePath, TargetPath) == nullptr) CopyText(TargetPath, PathCapacity, FilePath);
-    return CopyText(TempPath, PathCapacity, TargetPath) &&
-           AppendText(TempPath, PathCapacity, ".tmp") && AppendText(TempPath, PathCapacity, pid);
+    for (int attempt = 0; attempt < TempFileAttempts; ++attempt) {
+        char number[12];
+        FormatDecimal(number, sizeof number, attempt);
+        if (!CopyText(TempPath, PathCapacity, TargetPath) ||
+            !AppendText(TempPath, PathCapacity, ".tmp") ||
+            !AppendText(TempPath, PathCapacity, pid) || !AppendText(TempPath, PathCapacity, "-") ||
+            !AppendText(TempPath, PathCapacity, number)) {
+            return -1;
+        }
+        int file = open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (file >= 0 || errno != EEXIST) return file;
+    }
+    return -1;
 }
 
 // `mode` gets the file's st_mode when it is read and asked for, else stays.
@@ -112,12 +132,11 @@ static void WriteSettingsFile() {
     const IniSetting settings[2] = {{EnableKey, Enable}, {ColorKey, Color}};
     size_t newLength =
         WriteIniValues(FileText, length, Section, settings, 2, NewText, sizeof NewText);
-    if (newLength == 0 || !MakeFolders(FolderPath) || !MakeTargetPaths()) return;
+    if (newLength == 0 || !MakeFolders(FolderPath)) return;
+    FindTarget();
     // The host's own mode: the old one, at least readable and writable by
-    // the user, no special bits; the umask applies. O_EXCL: never over a
-    // file of someone else's.
-    mode_t newMode = static_cast<mode_t>((mode | 0600) & 0777);
-    int file = open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
+    // the user, no special bits; the umask applies.
+    int file = OpenTempFile(static_cast<mode_t>((mode | 0600) & 0777));
     if (file < 0) return;
     bool written = WriteAll(file, NewText, newLength) && fsync(file) == 0;
     if (close(file) != 0) written = false;
