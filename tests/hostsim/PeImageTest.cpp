@@ -29,8 +29,9 @@ constexpr std::size_t kRdataAt = 0x200, kRelocAt = 0x400, kFileSize = 0x600;
 // RVAs in .rdata (at 0x1000): the export table, a pointer and what it points to.
 constexpr std::uint32_t kExports = 0x1000, kPointer = 0x1100, kPointee = 0x1108;
 constexpr std::uint32_t kImports = 0x1180;
-// An AArch64 `ret` at the end of .rdata, for the protection test to call.
-constexpr std::uint32_t kRet = 0x11F0;
+// AArch64 code at the end of .rdata: an entry point's two instructions, and a
+// `ret` for the protection test to call.
+constexpr std::uint32_t kEntry = 0x11E8, kRet = 0x11F0;
 
 void Put16(std::vector<std::uint8_t>& image, std::size_t at, std::uint16_t value) {
     image[at] = std::uint8_t(value);
@@ -216,6 +217,33 @@ TEST(PeImageTest, EachSectionIsProtectedAsItAsks) {
         }
     }
 }
+
+#if defined(__aarch64__)
+// DllMain's answer to the attach decides: an entry point that returns FALSE
+// leaves nothing mapped, one that returns TRUE is called again at detach.
+TEST(PeImageTest, DllMainIsCalledAndItsRefusalIsHeeded) {
+    struct Case {
+        std::uint32_t firstInstruction;  // mov w0, #answer
+        bool attached;
+    } cases[] = {{0x52800020, true}, {0x52800000, false}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> file = SmallDll();
+        Put32(file, kOptionalAt + 16, kEntry);
+        Put32(file, InRdata(kEntry), c.firstInstruction);
+        Put32(file, InRdata(kEntry) + 4, 0xD65F03C0);  // ret
+        Put32(file, kSectionsAt + 36, 0x60000020);     // .rdata as code
+        hostsim::PeImage image;
+        ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+        EXPECT_EQ(image.Attach(), c.attached);
+        EXPECT_EQ(image.Mapped(), c.attached);
+        if (!c.attached) {
+            EXPECT_THAT(image.Error(), HasSubstr("DllMain refused the attach"));
+        }
+        image.Close();  // detach, where attached
+        EXPECT_FALSE(image.Mapped());
+    }
+}
+#endif
 
 struct Damage {
     const char* what;
