@@ -20,4 +20,10 @@ bool IsCodePoint(char32_t value);
 bool IsHighSurrogate(char16_t unit);
 bool IsLowSurrogate(char16_t unit);
 
+// A..Z as a..z, every other byte as it is: the hosts compare names without
+// letter case, ASCII letters only.
+inline char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace hostsim

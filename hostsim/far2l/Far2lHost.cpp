@@ -66,9 +66,7 @@ far2l::EditorTrueColorPart PartOf(std::uint64_t attributes, std::uint64_t used, 
 // far2l sorts its plugins by file name, letter case aside.
 std::string SortName(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : name) c = LowerAscii(c);
     return name;
 }
 
