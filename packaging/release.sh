@@ -27,6 +27,12 @@ RELEASES=(
 # The top-level LICENSE, as each platform names its texts: CRLF for Windows.
 RELEASE_LICENSE=LICENSE.txt
 
+# LICENSE's holder, "YEAR NAME", as Debian's copyright format writes it: its
+# Copyright line without the "(c)".
+license_holder() {
+    sed -nE 's/^Copyright \([cC]\) +//p' "$root/LICENSE" | head -1
+}
+
 # Reads one line of RELEASES into release_folder, release_zip, release_preset,
 # release_target, release_bin, release_machine, release_edition, release_name
 # and release_tag.
