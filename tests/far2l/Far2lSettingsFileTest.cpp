@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "Far2lSuite.hpp"
+#include "LibcHooks.hpp"
 
 namespace {
 
@@ -173,6 +175,54 @@ TEST_F(Far2lSettingsFileTest, TemporaryFilesLeftUnderThisPidDoNotStopTheWrite) {
             << path;
     }
     EXPECT_EQ(FilesIn(PluginFolder()).size(), left.size() + 1);
+}
+
+// A crash right after the rename must not leave an empty or partial file:
+// the new file's descriptor is flushed before it replaces the old one.
+TEST_F(Far2lSettingsFileTest, TheNewFileIsFlushedBeforeItReplacesTheOldOne) {
+    StartWith(0, 7);
+    std::vector<std::string> calls;
+    {
+        testing_far2l::LibcHooks watch;
+        watch.fsync = [&](int file) {
+            char link[64], path[4096] = {};
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", file);
+            const ssize_t length = readlink(link, path, sizeof path - 1);
+            calls.push_back("fsync " + std::string(path, length > 0 ? size_t(length) : 0));
+            return testing_far2l::RealFsync(file);
+        };
+        watch.rename = [&](const char* from, const char* to) {
+            calls.push_back("rename " + std::string(from) + " " + to);
+            return testing_far2l::RealRename(from, to);
+        };
+        testing_far2l::HookScope hooks(std::move(watch));
+        SwitchMarks();
+    }
+    const std::string temporary = SettingsPath() + ".tmp" + std::to_string(getpid()) + "-0";
+    EXPECT_THAT(calls,
+                ElementsAre("fsync " + temporary, "rename " + temporary + " " + SettingsPath()));
+    EXPECT_EQ(ReadConfig(), "[Settings]\nEnable=1\nColor=7\n");
+}
+
+// A flush that fails (a full disk, an I/O error) replaces nothing and leaves
+// no temporary file; the values stay in memory, as after any failed write.
+TEST_F(Far2lSettingsFileTest, AFailedFlushLeavesTheOldFileAndNoTemporaryFile) {
+    StartWith(0, 7);
+    const std::string before = ReadConfig();
+    {
+        testing_far2l::LibcHooks failing;
+        failing.fsync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        testing_far2l::HookScope hooks(std::move(failing));
+        SwitchMarks();
+    }
+    EXPECT_EQ(ReadConfig(), before);
+    EXPECT_THAT(FilesIn(PluginFolder()), ElementsAre("config.ini"));
+    hostsim::Editor& editor = Host().OpenEditor({"kept in memory"}, 40, 3);
+    Host().Redraw();
+    EXPECT_THAT(MarkStarts(editor, 0), ElementsAre(14));
 }
 
 TEST_F(Far2lSettingsFileTest, TheFileKeepsItsModeWithTheUserReadingAndWriting) {
