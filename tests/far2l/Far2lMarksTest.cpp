@@ -165,6 +165,61 @@ TEST_F(Far2lMarksTest, OtherPluginsRangesAtAStaleMarkComeBackWithTheirTrueColors
     }
 }
 
+// One cell of a solid palette color is a mark only with nothing in bits
+// 8-15: a neighbour's with a terminal flag or with 24-bit colors (whose flags
+// lie there) stays where it is, before the line's end, where a stale mark
+// stood and where the mark stands, through redraws with the marks on and off.
+TEST_F(Far2lMarksTest, OneCellRangesWithFlagsOrTrueColorsAreNeverTakenForMarks) {
+    struct Case {
+        const char* what;
+        std::uint64_t attributes;
+    } cases[] = {
+        {"underscore", 0x8044},
+        {"reverse", 0x4044},
+        {"strike-out", 0x2044},
+        {"our own color, underscored", 0x8000 | std::uint64_t(MarkAttribute(12))},
+        {"a 24-bit foreground", hostsim::Far2lAttributes(0x44, 0x123456, true, 0, false)},
+        {"a 24-bit background", hostsim::Far2lAttributes(0x44, 0, false, 0xABCDEF, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor& editor = Host().OpenEditor({"text"}, 40, 5);
+        Host().Redraw();
+        std::vector<ColorRange> theirs;
+        const auto add = [&](int at) {
+            theirs.push_back(hostsim::Far2lRange(at, at, c.attributes));
+            editor.AddRange(0, theirs.back());
+        };
+        add(2);
+        add(4);  // where the mark stands
+        const auto expect = [&](const char* when, std::vector<int> marks) {
+            EXPECT_EQ(MarkStarts(editor, 0), marks) << when;
+            std::vector<ColorRange> others;
+            for (const ColorRange& range : editor.Ranges(0)) {
+                if (range.attributes != std::uint64_t(MarkAttribute(12))) others.push_back(range);
+            }
+            std::stable_sort(
+                others.begin(), others.end(),
+                [](const ColorRange& a, const ColorRange& b) { return a.start < b.start; });
+            EXPECT_EQ(others, theirs) << when;
+        };
+        Host().Redraw(far2l::EEREDRAW_LINE);
+        expect("redrawn", {4});
+        editor.Insert(0, 4, " more");
+        Host().Redraw(far2l::EEREDRAW_CHANGE);
+        expect("the mark moved off their cell", {9});
+        add(9);
+        Host().Redraw(far2l::EEREDRAW_LINE);
+        expect("one on the mark's cell", {9});
+        SwitchMarks();
+        expect("switched off", {});
+        Host().Redraw();
+        SwitchMarks();
+        expect("switched on again", {9});
+        Host().CloseEditor(editor.Id());
+    }
+}
+
 // Other plugins' ranges where the stale mark stood at 4, after "\t!" was typed
 // there: a range of attribute 0, added with ECF_TAB1 alone and so reported
 // as Color 0, goes back with ECF_TAB1; every other one without it, so that
