@@ -615,8 +615,9 @@ int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void*
             const far2l::EditorColor& base = color.Base;
             const int line = LineOf(editor, base.StringNumber);
             if (line < 0) return 0;
-            // Either call with no color in the low 16 bits removes instead.
-            if ((base.Color & kLow16) == 0) {
+            // Either call removes instead only when the whole Color is 0:
+            // ECF_TAB1 alone adds a range of attribute 0.
+            if (base.Color == 0) {
                 return editor.RemoveRangesStartingAt(line, base.StartPos);
             }
             const std::uint64_t attributes =
