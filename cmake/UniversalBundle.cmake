@@ -3,12 +3,24 @@ cmake_minimum_required(VERSION 3.20)
 # architecture, with llvm-lipo, which copies each slice byte for byte (an
 # arm64 slice's signature stays valid), and copies the message and help files
 # (*.lng, *.hlf) found beside the first slice beside it.
-#   cmake -DLIPO=llvm-lipo-14 "-DSLICES=x86_64/a;arm64/a" -DOUTPUT=mac/a -P UniversalBundle.cmake
-foreach(required LIPO SLICES OUTPUT)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "UniversalBundle.cmake needs -D${required}=...")
+#   cmake "-DSLICES=x86_64/a;arm64/a" -DOUTPUT=mac/a [-DLIPO=llvm-lipo-14] -P UniversalBundle.cmake
+# Without SLICES, the far2l edition as the Mac presets build it in TREE (by
+# default the source tree's build/): TREE/mac/far2l/quorvantel.far-plug-wide.
+#   cmake [-DTREE=build] -P UniversalBundle.cmake
+if(NOT DEFINED SLICES)
+  if(NOT DEFINED TREE)
+    get_filename_component(TREE ${CMAKE_CURRENT_LIST_DIR}/../build ABSOLUTE)
   endif()
-endforeach()
+  set(SLICES ${TREE}/mac-x86_64/bin/far2l/quorvantel.far-plug-wide
+             ${TREE}/mac-arm64/bin/far2l/quorvantel.far-plug-wide)
+  set(OUTPUT ${TREE}/mac/far2l/quorvantel.far-plug-wide)
+endif()
+if(NOT DEFINED OUTPUT)
+  message(FATAL_ERROR "UniversalBundle.cmake needs -DOUTPUT=... with -DSLICES=...")
+endif()
+if(NOT DEFINED LIPO)
+  find_program(LIPO NAMES llvm-lipo-14 llvm-lipo REQUIRED)
+endif()
 
 foreach(slice IN LISTS SLICES)
   if(NOT EXISTS ${slice})

@@ -47,12 +47,7 @@ install_missing() {
 MAC_PRESETS=(mac-x86_64 mac-arm64)
 MAC_BUNDLE=mac/far2l/quorvantel.far-plug-wide
 mac_universal() {
-    local tree=$1 slices=() preset
-    for preset in "${MAC_PRESETS[@]}"; do
-        slices+=("$tree/$preset/bin/far2l/quorvantel.far-plug-wide")
-    done
-    cmake -DLIPO="$(command -v llvm-lipo-14)" "-DSLICES=$(IFS=';' && echo "${slices[*]}")" \
-        -DOUTPUT="$tree/$MAC_BUNDLE" -P "$root/cmake/UniversalBundle.cmake"
+    cmake -DTREE="$1" -P "$root/cmake/UniversalBundle.cmake"
 }
 
 # Debian keeps the 64-bit loader off the PATH; its package says where.
