@@ -8,8 +8,11 @@ exactly --exports (plain names; Mach-O adds the `_`), depends on
 libSystem gives), imports only what the --tbd stub lists for its
 architecture, has no weak binds, no static constructors or destructors
 (__mod_init_func, __mod_term_func), no thread-local variables, one LC_UUID and
-one platform command for macOS with that minimum; an arm64 slice carries an
-ad-hoc code signature whose page hashes match the slice. Reads the file with
+one platform command for macOS with that minimum; each lazy pointer leads to
+its own __stub_helper entry, which names its own symbol's lazy-bind record
+(the path of a first call on macOS 10.13 to 11, which dyld took before it
+bound every pointer at load); an arm64 slice carries an ad-hoc code
+signature whose page hashes match the slice. Reads the file with
 llvm-lipo, llvm-otool and llvm-objdump; the hashes are recomputed here.
 Prints every failure and exits 1 if there was one; else each slice's size and
 segments.
@@ -36,6 +39,12 @@ THREAD_TYPES = range(0x11, 0x16)
 # The CodeDirectory's flags: adhoc 0x2 (and linker-signed 0x20000).
 CS_ADHOC = 0x2
 PAGE_SIZE_LOG2 = 12
+# lld's __stub_helper: a header, then per lazy pointer an entry that hands
+# the helper its record's offset in the lazy-bind stream (x86_64: pushq
+# $offset; jmp, the offset at byte 1; arm64: ldr w16, 1f; b; 1: .long offset).
+STUB_HELPERS = {"x86_64": (16, 10, 1), "arm64": (24, 12, 8)}
+BIND_DONE, BIND_ORDINAL_ULEB, BIND_SEGMENT_OFFSET, BIND_SYMBOL, BIND_DO = \
+    0x00, 0x20, 0x70, 0x40, 0x90
 
 
 class Check:
@@ -88,6 +97,76 @@ def tbd_symbols(path):
                 if name.strip():
                     symbols.setdefault(arch, set()).add(name.strip().strip("'\""))
     return symbols
+
+
+def uleb(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def lazy_record(stream, at):
+    """The segment, offset and symbol of the lazy-bind record at AT; None if it
+    ends before binding."""
+    segment = offset = name = None
+    while at < len(stream):
+        opcode, immediate = stream[at] & 0xF0, stream[at] & 0x0F
+        at += 1
+        if opcode == BIND_SEGMENT_OFFSET:
+            segment = immediate
+            offset, at = uleb(stream, at)
+        elif opcode == BIND_SYMBOL:
+            end = stream.index(0, at)
+            name = stream[at:end].decode()
+            at = end + 1
+        elif opcode == BIND_ORDINAL_ULEB:
+            _, at = uleb(stream, at)
+        elif opcode == BIND_DO:
+            return segment, offset, name
+        elif opcode == BIND_DONE:
+            return None
+    return None
+
+
+def check_lazy_binding(check, arch, data, commands, lazy):
+    sections = {s.get("sectname"): s for c in commands for s in c["sections"]}
+    helper, pointers = sections.get("__stub_helper"), sections.get("__la_symbol_ptr")
+    if pointers is None:
+        return
+    infos = [c for c in commands if c.get("cmd") == "LC_DYLD_INFO_ONLY"]
+    if helper is None or len(infos) != 1 or arch not in STUB_HELPERS:
+        check.fail(f"{arch}: lazy pointers without lld's __stub_helper and LC_DYLD_INFO_ONLY")
+        return
+    start = int(infos[0]["lazy_bind_off"])
+    stream = data[start:start + int(infos[0]["lazy_bind_size"])]
+    segments = [int(c["vmaddr"], 16) for c in commands if c.get("cmd") == "LC_SEGMENT_64"]
+    header, size, at = STUB_HELPERS[arch]
+    helper_address, helper_offset = int(helper["addr"], 16), int(helper["offset"])
+    first, count = int(pointers["addr"], 16), int(pointers["size"], 16) // 8
+    if int(helper["size"], 16) != header + size * count:
+        check.fail(f"{arch}: __stub_helper has no entry for each of {count} lazy pointers")
+        return
+    for k in range(count):
+        address = first + 8 * k
+        entry = header + size * k
+        leads = struct.unpack("<Q", data[int(pointers["offset"]) + 8 * k:][:8])[0]
+        if leads != helper_address + entry:
+            check.fail(f"{arch}: lazy pointer {k} leads to {leads:#x}, not to its "
+                       f"__stub_helper entry at {helper_address + entry:#x}")
+        offset = struct.unpack("<I", data[helper_offset + entry + at:][:4])[0]
+        record = lazy_record(stream, offset)
+        if record is None or record[0] >= len(segments):
+            check.fail(f"{arch}: __stub_helper entry {k} hands over no lazy-bind record")
+            continue
+        bound = segments[record[0]] + record[1]
+        if bound != address or record[2] != lazy.get(address):
+            check.fail(f"{arch}: __stub_helper entry {k} binds {record[2]} at {bound:#x}, "
+                       f"not {lazy.get(address)} at {address:#x}")
 
 
 def check_signature(check, arch, data, commands):
@@ -174,7 +253,7 @@ def check_slice(check, tools, path, arch, minos, max_size, exports, allowed):
     tables = run([tools.objdump, "--macho", "--exports-trie", "--bind", "--lazy-bind",
                   "--weak-bind", path])
     part = None
-    found_exports, imports, weak = [], [], []
+    found_exports, imports, weak, lazy = [], [], [], {}
     for line in tables.splitlines():
         if line.endswith(":") and not line.startswith(path):
             part = line[:-1]
@@ -186,6 +265,8 @@ def check_slice(check, tools, path, arch, minos, max_size, exports, allowed):
             found_exports.append(fields[-1])
         elif part in ("Bind table", "Lazy bind table"):
             imports.append((fields[-2], fields[-1]))
+            if part == "Lazy bind table":
+                lazy[int(fields[2], 16)] = fields[-1]
         elif part == "Weak bind table":
             weak.append(fields[-1])
     wanted = sorted("_" + name for name in exports)
@@ -198,9 +279,11 @@ def check_slice(check, tools, path, arch, minos, max_size, exports, allowed):
             check.fail(f"{arch}: imports {symbol} from {dylib}, not libSystem")
         elif symbol not in allowed:
             check.fail(f"{arch}: imports {symbol}, which the stub does not list for {arch}")
+    with open(path, "rb") as file:
+        data = file.read()
+    check_lazy_binding(check, arch, data, commands, lazy)
     if arch == "arm64":
-        with open(path, "rb") as file:
-            check_signature(check, arch, file.read(), commands)
+        check_signature(check, arch, data, commands)
 
     segments = ", ".join(f"{c['segname']} {int(c['filesize'])}" for c in commands
                          if c.get("cmd") == "LC_SEGMENT_64")

@@ -63,11 +63,13 @@ def slice_range(path, arch, lipo):
     raise RuntimeError(f"no {arch} slice in {path}")
 
 
-def patched(source, target, at, data):
+def patched(source, target, *changes):
+    """A copy of SOURCE with each (offset, bytes) of CHANGES written over it."""
     shutil.copyfile(source, target)
     with open(target, "r+b") as file:
-        file.seek(at)
-        file.write(data)
+        for at, data in changes:
+            file.seek(at)
+            file.write(data)
 
 
 def broken_page(tools, bundle, folder):
@@ -77,7 +79,7 @@ def broken_page(tools, bundle, folder):
         file.seek(offset + 0x1000)
         byte = file.read(1)[0]
     target = os.path.join(folder, "broken-page")
-    patched(bundle, target, offset + 0x1000, bytes([byte ^ 0xFF]))
+    patched(bundle, target, (offset + 0x1000, bytes([byte ^ 0xFF])))
     return target
 
 
@@ -93,10 +95,29 @@ def other_minimum(tools, bundle, folder):
         command, size = struct.unpack("<II", header[at:at + 8])
         if command == LC_VERSION_MIN_MACOSX:
             target = os.path.join(folder, "other-minimum")
-            patched(bundle, target, offset + at + 8, struct.pack("<I", (10 << 16) | (14 << 8)))
+            patched(bundle, target, (offset + at + 8, struct.pack("<I", (10 << 16) | (14 << 8))))
             return target
         at += size
     raise RuntimeError("the x86_64 slice has no LC_VERSION_MIN_MACOSX")
+
+
+def swapped_helpers(tools, bundle, folder):
+    """The x86_64 slice's first two __stub_helper entries handing over each
+    other's lazy-bind record: a first call on macOS 10.13 to 11 would bind the
+    wrong symbol."""
+    offset, _ = slice_range(bundle, "x86_64", tools.lipo)
+    thin = os.path.join(folder, "thin.x86_64")
+    run([tools.lipo, bundle, "-thin", "x86_64", "-output", thin])
+    lines = run([tools.otool, "-l", thin]).stdout.splitlines()
+    at = next(i for i, line in enumerate(lines) if line.split() == ["sectname", "__stub_helper"])
+    helper = int(next(line.split()[1] for line in lines[at:] if line.split()[0] == "offset"))
+    # A 16-byte header, then 10-byte entries: pushq $record (at byte 1); jmp.
+    first, second = offset + helper + 16 + 1, offset + helper + 26 + 1
+    with open(bundle, "rb") as file:
+        data = file.read()
+    target = os.path.join(folder, "swapped-helpers")
+    patched(bundle, target, (first, data[second:second + 4]), (second, data[first:first + 4]))
+    return target
 
 
 def fixture(define):
@@ -161,6 +182,8 @@ def main():
          "arm64: page 1's hash does not match the signature"),
         ("another minimum macOS", other_minimum, slices, None,
          "x86_64: its minimum macOS is 10.14, not 10.13"),
+        ("stub helper entries that name each other's record", swapped_helpers, slices, None,
+         "x86_64: __stub_helper entry 0 binds "),
         ("a smaller bound", as_given, smaller, None,
          "bytes, more than 4096"),
         ("an import the stub lacks", as_given, slices, stub_without_open,
