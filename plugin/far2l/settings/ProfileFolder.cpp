@@ -13,12 +13,10 @@ static char PasswdStrings[4096];
 static const char* PasswdHome() {
     libc::Passwd entry;
     libc::Passwd* found = nullptr;
-    if (libc::GetpwuidR(libc::Geteuid(), &entry, PasswdStrings, sizeof PasswdStrings, &found) !=
-            0 ||
-        found == nullptr) {
-        return nullptr;
-    }
-    return found->pw_dir;
+    int failed =
+        libc::GetpwuidR(libc::Geteuid(), &entry, PasswdStrings, sizeof PasswdStrings, &found);
+    // The strings are in PasswdStrings, which outlives the entry.
+    return failed == 0 && found != nullptr ? found->pw_dir : nullptr;
 }
 
 // As the host: the password database's home while that folder is there
