@@ -731,15 +731,22 @@ TEST_F(LibSystemTest, CompilersFillsAndCopies) {
     EXPECT_EQ(std::string(target, 3), "abc");
 }
 
-TEST_F(LibSystemTest, StackGuardIsDataAndItsFailureATrap) {
+TEST_F(LibSystemTest, StackGuardIsDataInAWord) {
     const auto* guard = static_cast<const std::uintptr_t*>(LibSystemSymbol("___stack_chk_guard"));
     ASSERT_NE(guard, nullptr);
     EXPECT_NE(*guard, 0u);
+}
+
+// In the sanitized builds only: under valgrind the aborted child's memory
+// counts as lost.
+#if defined(__SANITIZE_ADDRESS__)
+TEST(LibSystemDeathTest, AFailedStackGuardTraps) {
     EXPECT_DEATH(Find<void (*)()>("___stack_chk_fail")(), HasSubstr("stack guard"));
 }
 
-TEST_F(LibSystemTest, LazyBindingThatReachesTheStubBinderTraps) {
+TEST(LibSystemDeathTest, LazyBindingThatReachesTheStubBinderTraps) {
     EXPECT_DEATH(Find<void (*)()>("dyld_stub_binder")(), HasSubstr("lazy pointer"));
 }
+#endif
 
 }  // namespace
