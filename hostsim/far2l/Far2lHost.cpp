@@ -174,7 +174,7 @@ bool Far2lHost::Load(const std::string& path) {
     startup_.EditorControl = &Far2lHost::ServeEditorControl;
     startup_.FSF = standardFunctions_.data();
     startup_.AdvControl = &Far2lHost::ServeAdvControl;
-    startup_.DialogInit = &Far2lHost::ServeDialogInit;
+    startup_.DialogInit = DialogInitFor(options_.appleCaller);
     startup_.DialogRun = &Far2lHost::ServeDialogRun;
     startup_.DialogFree = &Far2lHost::ServeDialogFree;
     startup_.SendDlgMessage = &Far2lHost::ServeSendDlgMessage;
@@ -257,6 +257,8 @@ void Far2lHost::Start() {
             neighbour.startup.StructSize = sizeof neighbour.startup;
             neighbour.startup.ModuleName = neighbour.moduleName.c_str();
             neighbour.startup.ModuleNumber = reinterpret_cast<far2l::INT_PTR>(&neighbour);
+            // An ELF library, the platform's own code.
+            neighbour.startup.DialogInit = DialogInitFor(false);
             PassRecord(neighbour.startup, sizeof neighbour.startup, neighbour.SetStartupInfoW);
         });
     started_ = true;
@@ -442,6 +444,7 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
     shown.reserved = reserved;
     shown.flags = flags;
     shown.hasProc = proc != nullptr;
+    shown.proc = proc;
     shown.param = param;
     for (unsigned i = 0; items != nullptr && i < count; ++i) {
         Far2lDialogItem item;
