@@ -46,3 +46,29 @@ function(quorvantel_small_arm64_dll target entry)
   target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry} -Wl,--gc-sections -s
     -Wl,--no-insert-timestamp)
 endfunction()
+
+# A Mach-O bundle for the build's Mac target (cmake/clang-macos-*.cmake): the
+# far2l edition, or anything loaded as it is, from SOURCES compiled as the
+# plugins are. Linked by ld64.lld against the libSystem stub TBD alone, whose
+# list is every symbol it may import (any other fails the link), exporting
+# exactly the names in the file EXPORTS (with their leading `_`); unused code
+# dropped, the arm64 slice without __DATA_CONST (one segment less, 16 KiB of
+# file), then its local symbols stripped, which re-signs an arm64 slice ad hoc.
+#   quorvantel_mach_bundle(target EXPORTS file TBD file SOURCES a.cpp ...)
+function(quorvantel_mach_bundle target)
+  cmake_parse_arguments(PARSE_ARGV 1 bundle "" "EXPORTS;TBD" "SOURCES")
+  quorvantel_plugin_library(${target} "" ${bundle_SOURCES})
+  quorvantel_size_options(${target})
+  # The stub has no ___cxa_guard_*: no guarded statics.
+  target_compile_options(${target} PRIVATE -fno-threadsafe-statics)
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C
+    LINK_DEPENDS "${bundle_EXPORTS};${bundle_TBD}")
+  target_link_options(${target} PRIVATE -Wl,-dead_strip
+    -Wl,-exported_symbols_list,${bundle_EXPORTS})
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
+    target_link_options(${target} PRIVATE -Wl,-no_data_const)
+  endif()
+  target_link_libraries(${target} PRIVATE ${bundle_TBD})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${QUORVANTEL_MACOS_STRIP} -x $<TARGET_FILE:${target}> VERBATIM)
+endfunction()

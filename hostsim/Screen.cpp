@@ -123,6 +123,11 @@ Screen Render(const Editor& editor) {
             int from = std::max(editor.ColumnOf(line, range.start), left);
             // Nothing past the window's right edge is drawn.
             int to = std::min(editor.ColumnOf(line, std::min(range.end, farthest) + 1), right);
+            // far2l's ECF_TAB1: a range ending on a tab covers only the tab's first cell.
+            if (range.tab1 && points && range.end >= 0 && std::size_t(range.end) < length &&
+                codes[range.end] == U'\t') {
+                to = std::min(editor.ColumnOf(line, range.end) + 1, right);
+            }
             // A range ending on the first half of a surrogate pair still covers its cell.
             if (to <= from && from < right && editor.ColumnOf(line, range.start) >= left) {
                 to = from + 1;

@@ -58,7 +58,8 @@ std::uint8_t AttributeOf(const unicode::FarColor& color, std::uint8_t under);
 // surrogate pair is one cell showing its character, and a lone surrogate one
 // cell showing U+FFFD; in UTF-32 no code point shows as U+FFFD. Every character
 // takes one cell, wide ones too. far2l's ranges paint their low 16 bits'
-// attribute, as a terminal without true color shows them.
+// attribute, as a terminal without true color shows them; one added with
+// ECF_TAB1 that ends on a tab covers only the tab's first cell.
 Screen Render(const Editor& editor);
 
 }  // namespace hostsim

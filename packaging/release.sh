@@ -63,6 +63,19 @@ read_far2l_release() {
     far2l_deb=${FAR2L_PACKAGE}_${version}_$far2l_deb_arch.deb
 }
 
+# The far2l edition for macOS: one universal bundle for Intel and Apple
+# Silicon Macs, made of the slices of the Mac presets (MAC_PRESETS and
+# MAC_BUNDLE in scripts/lib/setup.sh), laid out as the Linux folders are, with
+# a readme of its own (packaging/far2l/Quorvantel-macos.txt.in); its folder
+# below dist/ and its archive. Each slice as cmake/CheckMachOTables.py takes
+# it, ARCH:MINOS:MAX_SIZE (its oldest macOS and size bound), and the libSystem
+# stub, whose symbols are all that the bundle may import.
+FAR2L_MAC_FOLDER=far2l-macos
+FAR2L_MAC_TAR=Quorvantel-far2l-macos.tar.gz
+FAR2L_MAC_README=Quorvantel-macos.txt
+FAR2L_MAC_SLICES=(x86_64:10.13:24576 arm64:11.0:36864)
+FAR2L_MAC_TBD=plugin/far2l/libSystem.tbd
+
 # The library target and where the build puts it, with its message and help
 # files beside it.
 FAR2L_TARGET=QuorvantelFar2l

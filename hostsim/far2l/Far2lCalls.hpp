@@ -40,6 +40,7 @@ struct Far2lDialogCall {
     std::string helpTopic;
     unsigned reserved = 0, flags = 0;
     bool hasProc = false;
+    far2l::FARWINDOWPROC proc = nullptr;  // the plugin's, as handed over
     long long param = 0;
     std::vector<Far2lDialogItem> items;
 };

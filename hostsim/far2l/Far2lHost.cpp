@@ -174,7 +174,7 @@ bool Far2lHost::Load(const std::string& path) {
     startup_.EditorControl = &Far2lHost::ServeEditorControl;
     startup_.FSF = standardFunctions_.data();
     startup_.AdvControl = &Far2lHost::ServeAdvControl;
-    startup_.DialogInit = &Far2lHost::ServeDialogInit;
+    startup_.DialogInit = DialogInitFor(options_.appleCaller);
     startup_.DialogRun = &Far2lHost::ServeDialogRun;
     startup_.DialogFree = &Far2lHost::ServeDialogFree;
     startup_.SendDlgMessage = &Far2lHost::ServeSendDlgMessage;
@@ -257,6 +257,8 @@ void Far2lHost::Start() {
             neighbour.startup.StructSize = sizeof neighbour.startup;
             neighbour.startup.ModuleName = neighbour.moduleName.c_str();
             neighbour.startup.ModuleNumber = reinterpret_cast<far2l::INT_PTR>(&neighbour);
+            // An ELF library, the platform's own code.
+            neighbour.startup.DialogInit = DialogInitFor(false);
             PassRecord(neighbour.startup, sizeof neighbour.startup, neighbour.SetStartupInfoW);
         });
     started_ = true;
@@ -442,6 +444,7 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
     shown.reserved = reserved;
     shown.flags = flags;
     shown.hasProc = proc != nullptr;
+    shown.proc = proc;
     shown.param = param;
     for (unsigned i = 0; items != nullptr && i < count; ++i) {
         Far2lDialogItem item;
@@ -615,8 +618,9 @@ int Far2lHost::EditorControl(Far2lCall& call, Editor& editor, int command, void*
             const far2l::EditorColor& base = color.Base;
             const int line = LineOf(editor, base.StringNumber);
             if (line < 0) return 0;
-            // Either call with no color in the low 16 bits removes instead.
-            if ((base.Color & kLow16) == 0) {
+            // Either call removes instead only when the whole Color is 0:
+            // ECF_TAB1 alone adds a range of attribute 0.
+            if (base.Color == 0) {
                 return editor.RemoveRangesStartingAt(line, base.StartPos);
             }
             const std::uint64_t attributes =

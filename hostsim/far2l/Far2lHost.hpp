@@ -40,6 +40,10 @@ struct Far2lHostOptions {
     // Texts GetMsg serves, by number, instead of the plugin's message file.
     std::vector<std::string> messages;
     bool useMessages = false;
+    // The plugin is a Mach-O image, Apple's code: on arm64 Apple packs a
+    // call's stack arguments to their own sizes, so DialogInit, the one
+    // service where that moves an argument, gets an entry that reads them so.
+    bool appleCaller = false;
 };
 
 // What GetPluginInfoW gave, its texts copied.
@@ -205,6 +209,15 @@ class Far2lHost {
                                          const wchar_t* helpTopic, far2l::FarDialogItem* items,
                                          unsigned count, far2l::DWORD reserved, far2l::DWORD flags,
                                          far2l::FARWINDOWPROC proc, far2l::LONG_PTR param);
+#if defined(__aarch64__)
+    static far2l::HANDLE ServeAppleDialogInit(far2l::INT_PTR module, int x1, int y1, int x2, int y2,
+                                              const wchar_t* helpTopic, far2l::FarDialogItem* items,
+                                              unsigned count, std::uint64_t packed,
+                                              far2l::FARWINDOWPROC proc, far2l::LONG_PTR param);
+#endif
+    // DialogInit's entry for a plugin of Apple's code or of the platform's
+    // (AppleCallers.cpp).
+    static far2l::FARAPIDIALOGINIT DialogInitFor(bool appleCaller);
     static int ServeDialogRun(far2l::HANDLE dialog);
     static void ServeDialogFree(far2l::HANDLE dialog);
     static far2l::LONG_PTR ServeSendDlgMessage(far2l::HANDLE dialog, int message, int param1,

@@ -40,6 +40,16 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The far2l edition for macOS: a slice per preset, made one universal bundle,
+# TREE/mac/far2l/quorvantel.far-plug-wide with its message and help files
+# beside it, from the slices built in TREE/<preset> (TREE: build/, where the
+# presets build).
+MAC_PRESETS=(mac-x86_64 mac-arm64)
+MAC_BUNDLE=mac/far2l/quorvantel.far-plug-wide
+mac_universal() {
+    cmake -DTREE="$1" -P "$root/cmake/UniversalBundle.cmake"
+}
+
 # Debian keeps the 64-bit loader off the PATH; its package says where.
 wine64_loader() {
     dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$'

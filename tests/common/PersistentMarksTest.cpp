@@ -120,6 +120,23 @@ TEST(PersistentMarks, KeepsTheMarkInPlaceRemovesStaleOnesAndPutsOthersBack) {
     }
 }
 
+// Every palette color a mark can have, 1 to 15, at both ends of that range:
+// stale, it is removed; in place, it is kept. One cell solid in what would
+// be color 16 is no mark.
+TEST(PersistentMarks, EveryColorFrom1To15MakesAMarkAndNoOtherDoes) {
+    for (int color = 1; color <= 15; ++color) {
+        SCOPED_TRACE(color);
+        SetLine({{3, 3, color * 17}, {5, 5, color * 17}});
+        Removals = 0;
+        EXPECT_TRUE(RemoveOwnMarks<FakeBinding>(0, 5, color * 17));
+        EXPECT_EQ(Removals, 1);
+        EXPECT_EQ(Spans(), (std::vector<Span>{{5, 5, color * 17}}));
+    }
+    SetLine({{3, 3, 16 * 17}});
+    EXPECT_FALSE(RemoveOwnMarks<FakeBinding>(0, 5, kOurs));
+    EXPECT_EQ(Spans(), (std::vector<Span>{{3, 3, 16 * 17}}));
+}
+
 TEST(PersistentMarks, PutsBackAtMostSoManyRangesPerRemovedMark) {
     std::vector<Span> before = {{3, 3, kOurs}};
     for (int i = 0; i < MaxRestoredRanges + 4; ++i) before.emplace_back(3, 4 + i, kOther);

@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "Far2lSuite.hpp"
 
 namespace {
@@ -160,26 +165,110 @@ TEST_F(Far2lMarksTest, OtherPluginsRangesAtAStaleMarkComeBackWithTheirTrueColors
     }
 }
 
-TEST_F(Far2lMarksTest, ARangeReportedWithColorZeroIsNeverAddedBack) {
-    Editor& editor = Host().OpenEditor({"text"}, 40, 5);
-    Host().Redraw();
-    // Only the flags above the 16-color attribute: reported as Color 0.
-    editor.AddRange(0, hostsim::Far2lRange(4, 4, std::uint64_t(0x55) << 16));
-    editor.AddRange(0, OtherRange(4, 8));
-    editor.Insert(0, 4, "!");
-    Host().Record().Clear();
-    Host().Redraw(far2l::EEREDRAW_CHANGE);
-
-    int putBack = 0;
-    for (const Far2lCall& call : Host().Record().EditorCalls()) {
-        if (call.command == far2l::ECTL_ADDTRUECOLOR) {
-            EXPECT_NE(call.color.Base.Color & 0xFFFF, 0) << "that would remove instead";
-            ++putBack;
-        }
+// One cell of a solid palette color is a mark only with nothing in bits
+// 8-15: a neighbour's with a terminal flag or with 24-bit colors (whose flags
+// lie there) stays where it is, before the line's end, where a stale mark
+// stood and where the mark stands, through redraws with the marks on and off.
+TEST_F(Far2lMarksTest, OneCellRangesWithFlagsOrTrueColorsAreNeverTakenForMarks) {
+    struct Case {
+        const char* what;
+        std::uint64_t attributes;
+    } cases[] = {
+        {"underscore", 0x8044},
+        {"reverse", 0x4044},
+        {"strike-out", 0x2044},
+        {"our own color, underscored", 0x8000 | std::uint64_t(MarkAttribute(12))},
+        {"a 24-bit foreground", hostsim::Far2lAttributes(0x44, 0x123456, true, 0, false)},
+        {"a 24-bit background", hostsim::Far2lAttributes(0x44, 0, false, 0xABCDEF, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor& editor = Host().OpenEditor({"text"}, 40, 5);
+        Host().Redraw();
+        std::vector<ColorRange> theirs;
+        const auto add = [&](int at) {
+            theirs.push_back(hostsim::Far2lRange(at, at, c.attributes));
+            editor.AddRange(0, theirs.back());
+        };
+        add(2);
+        add(4);  // where the mark stands
+        const auto expect = [&](const char* when, std::vector<int> marks) {
+            EXPECT_EQ(MarkStarts(editor, 0), marks) << when;
+            std::vector<ColorRange> others;
+            for (const ColorRange& range : editor.Ranges(0)) {
+                if (range.attributes != std::uint64_t(MarkAttribute(12))) others.push_back(range);
+            }
+            std::stable_sort(
+                others.begin(), others.end(),
+                [](const ColorRange& a, const ColorRange& b) { return a.start < b.start; });
+            EXPECT_EQ(others, theirs) << when;
+        };
+        Host().Redraw(far2l::EEREDRAW_LINE);
+        expect("redrawn", {4});
+        editor.Insert(0, 4, " more");
+        Host().Redraw(far2l::EEREDRAW_CHANGE);
+        expect("the mark moved off their cell", {9});
+        add(9);
+        Host().Redraw(far2l::EEREDRAW_LINE);
+        expect("one on the mark's cell", {9});
+        SwitchMarks();
+        expect("switched off", {});
+        Host().Redraw();
+        SwitchMarks();
+        expect("switched on again", {9});
+        Host().CloseEditor(editor.Id());
     }
-    EXPECT_EQ(putBack, 1);
-    ExpectMarksAtEnds(editor, 0, 1);
-    ASSERT_EQ(editor.Ranges(0).size(), 2u);
+}
+
+// Other plugins' ranges where the stale mark stood at 4, after "\t!" was typed
+// there: a range of attribute 0, added with ECF_TAB1 alone and so reported
+// as Color 0, goes back with ECF_TAB1; every other one without it, so that
+// one ending on the tab still covers the whole tab.
+TEST_F(Far2lMarksTest, ARangeOfAttributeZeroAtAStaleMarkComesBackWithTab1AndNoOtherDoes) {
+    const ColorRange zero = hostsim::Far2lRange(4, 4, 0, true);
+    const std::uint64_t rgb = hostsim::Far2lAttributes(0, 0x123456, true, 0xABCDEF, true);
+    const ColorRange zeroWithRgb = hostsim::Far2lRange(4, 5, rgb, true);  // reported as 0x300
+    const ColorRange onTheTab = OtherRange(4, 4);
+    struct Case {
+        const char* what;
+        bool switchOff;  // else a redraw after the change
+        std::vector<int> marks;
+    } cases[] = {{"the mark moves", false, {6}}, {"the marks switched off", true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor& editor = Host().OpenEditor({"text"}, 40, 5);
+        Host().Redraw();
+        ASSERT_THAT(MarkStarts(editor, 0), ElementsAre(4));
+        for (const ColorRange& range : {zero, zeroWithRgb, onTheTab}) editor.AddRange(0, range);
+        editor.Insert(0, 4, "\t!");
+        Host().Record().Clear();
+        if (c.switchOff) {
+            SwitchMarks();
+        } else {
+            Host().Redraw(far2l::EEREDRAW_CHANGE);
+        }
+
+        EXPECT_EQ(MarkStarts(editor, 0), c.marks);
+        std::vector<ColorRange> others;
+        for (const ColorRange& range : editor.Ranges(0)) {
+            if (range.attributes != std::uint64_t(MarkAttribute(12))) others.push_back(range);
+        }
+        // ECF_TAB1 is never reported: the true-color range comes back without it.
+        ColorRange zeroWithRgbBack = zeroWithRgb;
+        zeroWithRgbBack.tab1 = false;
+        EXPECT_EQ(others, (std::vector<ColorRange>{zero, zeroWithRgbBack, onTheTab}));
+        std::vector<int> putBack;
+        for (const Far2lCall& call : Host().Record().EditorCalls()) {
+            if (call.command == far2l::ECTL_ADDTRUECOLOR) putBack.push_back(call.color.Base.Color);
+        }
+        EXPECT_THAT(putBack, ElementsAre(far2l::ECF_TAB1, 0x300, 0x31E));
+        // The tab takes columns 4 to 7; onTheTab, drawn last, covers it all.
+        const hostsim::Screen screen = Host().Render();
+        for (int column = 4; column < 8; ++column) {
+            EXPECT_EQ(screen.At(0, column).attribute, 0x1E) << "column " << column;
+        }
+        Host().CloseEditor(editor.Id());
+    }
 }
 
 TEST_F(Far2lMarksTest, SwitchedOffItCleansThePaintedWindowThenMakesNoCall) {

@@ -177,6 +177,57 @@ TEST_F(Far2lSettingsFileTest, TemporaryFilesLeftUnderThisPidDoNotStopTheWrite) {
     EXPECT_EQ(FilesIn(PluginFolder()).size(), left.size() + 1);
 }
 
+// The temporary file is "<target>.tmp<pid>-<n>", n from 0 up: on a clean
+// folder -0, else the first number no file holds. With -0 to -7 all taken
+// nothing is written and the old file stays, silently, as after any failed
+// write: the services called are those of a write that succeeds, and the
+// values stay in memory.
+TEST_F(Far2lSettingsFileTest, TemporaryNamesAreNumberedFromZeroAndEightTakenStopTheWrite) {
+    const std::string before = "[Settings]\nEnable=0\nColor=7\n";
+    const std::string prefix = "config.ini.tmp" + std::to_string(getpid()) + "-";
+    struct Case {
+        int taken;     // -0 up to this number left by a crash
+        bool written;  // then made as -<taken>
+    } cases[] = {{0, true}, {1, true}, {7, true}, {8, false}};
+    std::vector<hostsim::Service> servicesOfAWrite;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.taken) + " taken");
+        Stop();
+        fs::remove_all(PluginFolder());
+        StartWith(before);
+        for (int n = 0; n < c.taken; ++n) {
+            std::ofstream(PluginFolder() + "/" + prefix + std::to_string(n)) << "left by a crash\n";
+        }
+        FolderWatch folder(PluginFolder());
+        ASSERT_TRUE(folder.Watching());
+        Host().Record().Clear();
+        SwitchMarks();
+
+        if (c.written) {
+            EXPECT_THAT(folder.Events(), ElementsAre("made " + prefix + std::to_string(c.taken),
+                                                     "moved config.ini"));
+            EXPECT_EQ(ReadConfig(), "[Settings]\nEnable=1\nColor=7\n");
+        } else {
+            EXPECT_THAT(folder.Events(), IsEmpty());
+            EXPECT_EQ(ReadConfig(), before);
+        }
+        EXPECT_EQ(FilesIn(PluginFolder()).size(), size_t(c.taken) + 1);
+        for (int n = 0; n < c.taken; ++n) {
+            std::ifstream file(PluginFolder() + "/" + prefix + std::to_string(n));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "left by a crash\n");
+        }
+        std::vector<hostsim::Service> services;
+        for (const hostsim::Far2lCall& call : Host().Record().Calls()) {
+            services.push_back(call.service);
+        }
+        if (servicesOfAWrite.empty()) servicesOfAWrite = services;
+        EXPECT_EQ(services, servicesOfAWrite) << "no message, no dialog";
+        hostsim::Editor& editor = Host().OpenEditor({"in memory"}, 40, 3);
+        Host().Redraw();
+        EXPECT_THAT(MarkStarts(editor, 0), ElementsAre(9)) << "the marks are on";
+    }
+}
+
 // A crash right after the rename must not leave an empty or partial file:
 // the new file's descriptor is flushed before it replaces the old one.
 TEST_F(Far2lSettingsFileTest, TheNewFileIsFlushedBeforeItReplacesTheOldOne) {

@@ -141,6 +141,22 @@ TEST(PeImageTest, ExportsAreFoundByTheirExactNames) {
     EXPECT_EQ(image.Exports().size(), 2u);
 }
 
+// A name's address is the one its ordinal picks, not the one at the name's
+// position: names sorted as the linker sorts them, ordinals the other way
+// round, and an ordinal base that the ordinal table does not include.
+TEST(PeImageTest, ExportsAreFoundThroughTheOrdinalsOfTheirNames) {
+    std::vector<std::uint8_t> file = SmallDll();
+    const std::size_t table = InRdata(kExports);
+    Put32(file, table + 16, 5);  // the ordinal base
+    Put16(file, table + 0x38, 1);
+    Put16(file, table + 0x3A, 0);
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    EXPECT_EQ(image.Find("Alpha"), image.Base() + kPointee);
+    EXPECT_EQ(image.Find("Beta"), image.Base() + kPointer);
+    EXPECT_EQ(image.Exports().size(), 2u);
+}
+
 TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
     const std::vector<std::uint8_t> file = SmallDll();
     hostsim::PeImage image;
@@ -215,6 +231,50 @@ TEST(PeImageTest, EachSectionIsProtectedAsItAsks) {
             }
 #endif
         }
+    }
+}
+
+// Sections that share a page, as an alignment below the page size lays them
+// out: the page takes what each of them asks, whichever comes last. A
+// section that ends on a page's end gives the next page nothing.
+TEST(PeImageTest, APageTakesTheProtectionsOfEverySectionOnIt) {
+    const std::uint32_t code = 0x60000020, data = 0xC0000040, readable = 0x40000040;
+    struct Case {
+        const char* what;
+        bool sharePage;  // else .rdata spans 0x1000 to 0x2000, .reloc the next page
+        std::uint32_t rdata, reloc;
+        const char* firstPage;   // at 0x1000
+        const char* secondPage;  // at 0x2000, where .reloc does not share
+    } cases[] = {
+        {"code, then writable data", true, code, data, "rwx", nullptr},
+        {"writable data, then code", true, data, code, "rwx", nullptr},
+        {"no access, then readable", true, 0x00000040, readable, "r--", nullptr},
+        {"code up to the page's end, data after", false, code, data, "r-x", "rw-"},
+        {"data up to the page's end, code after", false, data, code, "rw-", "r-x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> file = SmallDll();
+        Put32(file, kOptionalAt + 32, 0x200);  // section alignment
+        Put32(file, kSectionsAt + 36, c.rdata);
+        Put32(file, kSectionsAt + 40 + 36, c.reloc);
+        if (c.sharePage) {
+            Put32(file, kSectionsAt + 40 + 12, 0x1200);  // .reloc right after .rdata
+            PutDirectory(file, 5, 0x1200, 12);
+        } else {
+            Put32(file, kSectionsAt + 8, 0x1000);  // .rdata's span: one whole page
+        }
+        hostsim::PeImage image;
+        ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+        EXPECT_EQ(Readable(PagePermissions(image.Base() + 0x1000)), Readable(c.firstPage));
+        if (c.secondPage != nullptr) {
+            EXPECT_EQ(Readable(PagePermissions(image.Base() + 0x2000)), Readable(c.secondPage));
+        }
+#if defined(__aarch64__)
+        if (c.firstPage[2] == 'x') {
+            reinterpret_cast<void (*)()>(const_cast<std::uint8_t*>(image.Base()) + kRet)();
+        }
+#endif
     }
 }
 

@@ -31,12 +31,12 @@ struct Far2lMarks {
         StartupRecord.EditorControl(ECTL_ADDCOLOR, &removal);
     }
 
-    // Added with Color 0 the host would remove what starts there instead, the
-    // ranges just put back among them: such a range goes with the stale mark.
-    static bool CanPutBack(const EditorTrueColor& range) {
-        return (range.Base.Color & AttributeMask) != 0;
-    }
+    static bool CanPutBack(const EditorTrueColor&) { return true; }
+    // Only a whole Color of 0 removes, so a range reported with Color 0 was
+    // added with ECF_TAB1 alone and goes back so; on any other range the flag
+    // would shrink one ending on a tab to the tab's first cell.
     static void PutBack(EditorTrueColor& range) {
+        if (range.Base.Color == 0) range.Base.Color = ECF_TAB1;
         StartupRecord.EditorControl(ECTL_ADDTRUECOLOR, &range);
     }
 };

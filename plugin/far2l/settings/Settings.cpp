@@ -1,15 +1,9 @@
 #include "Settings.hpp"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "../../common/Decimal.hpp"
 #include "../../common/SettingsRules.hpp"
 #include "../../common/Text.hpp"
+#include "CLibrary.hpp"
 #include "FileMode.hpp"
 #include "IniText.hpp"
 #include "ProfileFolder.hpp"
@@ -51,7 +45,8 @@ static bool MakePaths() {
 // target so that the rename stays on its file system. Where realpath fails
 // (no file yet, a dangling link) the path itself is replaced.
 static void FindTarget() {
-    if (realpath(FilePath, TargetPath) == nullptr) CopyText(TargetPath, PathCapacity, FilePath);
+    if (libc::Realpath(FilePath, TargetPath) == nullptr)
+        CopyText(TargetPath, PathCapacity, FilePath);
 }
 
 // "<target>.tmp<pid>-<n>", as the host numbers its own: a crash may have left
@@ -60,9 +55,9 @@ static void FindTarget() {
 // may be someone else's.
 const int TempFileAttempts = 8;
 
-static int OpenTempFile(mode_t mode) {
+static int OpenTempFile(int mode) {
     char pid[12];
-    FormatDecimal(pid, sizeof pid, static_cast<int32_t>(getpid()));
+    FormatDecimal(pid, sizeof pid, static_cast<int32_t>(libc::Getpid()));
     for (int attempt = 0; attempt < TempFileAttempts; ++attempt) {
         char number[12];
         FormatDecimal(number, sizeof number, attempt);
@@ -72,28 +67,29 @@ static int OpenTempFile(mode_t mode) {
             !AppendText(TempPath, PathCapacity, number)) {
             return -1;
         }
-        int file = open(TempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (file >= 0 || errno != EEXIST) return file;
+        int file =
+            libc::Open(TempPath, libc::OWronly | libc::OCreat | libc::OExcl | libc::OCloexec, mode);
+        if (file >= 0 || libc::LastError() != libc::Eexist) return file;
     }
     return -1;
 }
 
 // `mode` gets the file's st_mode when it is read and asked for, else stays.
 static FileState ReadSettingsFile(size_t* length, int* mode = nullptr) {
-    int file = open(FilePath, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return errno == ENOENT ? FileMissing : FileUnreadable;
+    int file = libc::Open(FilePath, libc::ORdonly | libc::OCloexec);
+    if (file < 0) return libc::LastError() == libc::Enoent ? FileMissing : FileUnreadable;
     int found = mode != nullptr ? FileMode(file) : -1;
     if (found >= 0) *mode = found;
     size_t used = 0;
     bool failed = false;
     while (used < sizeof FileText) {
-        ssize_t got = read(file, FileText + used, sizeof FileText - used);
-        if (got < 0 && errno == EINTR) continue;
+        libc::Ssize got = libc::Read(file, FileText + used, sizeof FileText - used);
+        if (got < 0 && libc::LastError() == libc::Eintr) continue;
         if (got < 0) failed = true;
         if (got <= 0) break;
         used += static_cast<size_t>(got);
     }
-    close(file);
+    libc::Close(file);
     if (failed || used > SettingsFileCapacity) return FileUnreadable;
     *length = used;
     return FileRead;
@@ -104,16 +100,16 @@ static bool MakeFolders(char* path) {
     for (char* at = path + 1; *at != 0; ++at) {
         if (*at != '/') continue;
         *at = 0;
-        mkdir(path, 0777);
+        libc::Mkdir(path, 0777);
         *at = '/';
     }
-    return mkdir(path, 0777) == 0 || errno == EEXIST;
+    return libc::Mkdir(path, 0777) == 0 || libc::LastError() == libc::Eexist;
 }
 
 static bool WriteAll(int file, const char* text, size_t length) {
     while (length > 0) {
-        ssize_t put = write(file, text, length);
-        if (put < 0 && errno == EINTR) continue;
+        libc::Ssize put = libc::Write(file, text, length);
+        if (put < 0 && libc::LastError() == libc::Eintr) continue;
         if (put <= 0) return false;
         text += put;
         length -= static_cast<size_t>(put);
@@ -136,11 +132,11 @@ static void WriteSettingsFile() {
     FindTarget();
     // The host's own mode: the old one, at least readable and writable by
     // the user, no special bits; the umask applies.
-    int file = OpenTempFile(static_cast<mode_t>((mode | 0600) & 0777));
+    int file = OpenTempFile((mode | 0600) & 0777);
     if (file < 0) return;
-    bool written = WriteAll(file, NewText, newLength) && fsync(file) == 0;
-    if (close(file) != 0) written = false;
-    if (!written || rename(TempPath, TargetPath) != 0) unlink(TempPath);
+    bool written = WriteAll(file, NewText, newLength) && libc::Fsync(file) == 0;
+    if (libc::Close(file) != 0) written = false;
+    if (!written || libc::Rename(TempPath, TargetPath) != 0) libc::Unlink(TempPath);
 }
 
 void LoadSettings() {

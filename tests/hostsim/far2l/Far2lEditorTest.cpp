@@ -161,9 +161,55 @@ TEST_F(Far2lEditorTest, ColorZeroRemovesEveryRangeStartingThereWhoeverAddedIt) {
         editor.AddRange(0, Far2lRange(2, 4, 0x2F));  // another plugin's
         editor.AddRange(0, Far2lRange(5, 9, 0x1E));  // another's, starting at the same place
         editor.AddRange(0, Far2lRange(7, 7, 0x44));
-        // Flags above the low 16 bits do not make a color.
-        EXPECT_EQ(Add(ColorRecord(0, c.start, c.start, far2l::ECF_TAB1)), c.removed) << c.start;
+        EXPECT_EQ(Add(ColorRecord(0, c.start, c.start, 0)), c.removed) << c.start;
         EXPECT_EQ(Starts(editor, 0), c.left) << c.start;
+    }
+}
+
+// Only a whole Color of 0 removes: ECF_TAB1 alone, through either call, adds
+// a range of attribute 0, reported as Color 0.
+TEST_F(Far2lEditorTest, Tab1AloneAddsARangeOfAttributeZero) {
+    for (const int command : {far2l::ECTL_ADDCOLOR, far2l::ECTL_ADDTRUECOLOR}) {
+        SCOPED_TRACE(command);
+        Editor& editor = Host().OpenEditor({"alpha beta"});
+        editor.AddRange(0, Far2lRange(5, 9, 0x1E));
+        far2l::EditorTrueColor added = TrueColorRecord(0, 5, 5, far2l::ECF_TAB1, {}, {});
+        ASSERT_EQ(Control(command, &added), 1);
+        ASSERT_EQ(editor.Ranges(0).size(), 2u) << "nothing removed";
+        EXPECT_EQ(editor.Ranges(0)[1], Far2lRange(5, 5, 0, true));
+        far2l::EditorTrueColor read{};
+        read.Base = {0, 1, -7, -7, -7};
+        ASSERT_EQ(Control(far2l::ECTL_GETTRUECOLOR, &read), 1);
+        EXPECT_EQ(read.Base.StartPos, 5);
+        EXPECT_EQ(read.Base.EndPos, 5);
+        EXPECT_EQ(read.Base.Color, 0);
+    }
+}
+
+// The tab in "a\tb" takes columns 1 to 7: without ECF_TAB1 a range ending on
+// it covers them all, with it only the first.
+TEST_F(Far2lEditorTest, ARangeEndingOnATabCoversItWholeUnlessAddedWithTab1) {
+    struct Case {
+        int color;
+        int start, end;
+        std::vector<int> columns;
+    } cases[] = {
+        {0x1E, 0, 1, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {0x1E | far2l::ECF_TAB1, 0, 1, {0, 1}},
+        {0x1E | far2l::ECF_TAB1, 1, 1, {1}},
+        {0x1E | far2l::ECF_TAB1, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // ends past the tab
+        {0x1E | far2l::ECF_TAB1, 3, 3, {9}},                          // past the line's end
+    };
+    for (const Case& c : cases) {
+        Host().OpenEditor({"a\tb"}, 20, 1);
+        Add(ColorRecord(0, c.start, c.end, c.color));
+        const hostsim::Screen screen = Host().Render();
+        std::vector<int> columns;
+        for (int column = 0; column < 20; ++column) {
+            if (screen.At(0, column).attribute == 0x1E) columns.push_back(column);
+        }
+        EXPECT_EQ(columns, c.columns)
+            << std::hex << c.color << std::dec << " " << c.start << ".." << c.end;
     }
 }
 
