@@ -76,6 +76,7 @@ struct Seen {
 };
 
 std::string ReadSegment(const std::uint8_t* command, std::uint32_t commandSize, Layout& layout) {
+    if (commandSize < kSegmentCommandSize) return "a segment command is too short";
     const std::uint32_t sectionCount = Read32(command + 64);
     if (commandSize != kSegmentCommandSize + std::uint64_t(sectionCount) * kSectionSize) {
         return "a segment command's size does not fit its " + std::to_string(sectionCount) +

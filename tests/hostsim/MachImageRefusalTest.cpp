@@ -159,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                 f.commands.push_back(Command(0x25, Cat({Le32(0x000e0000), Le32(0)})));
             },
             "not macOS"),
+        B(
+            "a segment command too short for its fields, at the file's end",
+            [](Bytes& b, std::uint32_t) {
+                Put32(b, 16, 1);
+                Put32(b, 20, 8);
+                Put32(b, 36, 8);
+                b.resize(40);
+            },
+            "a segment command is too short"),
         F(
             "a 32-bit segment command",
             [](Fixture& f) { f.commands.push_back(Command(0x1, Bytes(48))); },
