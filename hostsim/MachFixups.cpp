@@ -337,12 +337,15 @@ const Section* FindSection(const Layout& layout, const char* segment, const char
 // image's terms) is one that jumps to the helper's start: x86_64
 // `pushq $offset; jmp helper`, arm64 `ldr w16, L; b helper; L: .long offset`.
 std::string ReadHelperEntry(const std::uint8_t* base, const Layout& layout, const Section& helper,
-                            std::uint64_t at, std::uint32_t& offset) {
+                            std::uint64_t k, std::uint64_t at, std::uint32_t& offset) {
     const bool arm64 = layout.cpuType == MachImage::kArm64;
-    const std::uint64_t size = arm64 ? 12 : 10;
-    if (at < helper.addr || !Within(at - helper.addr, size, helper.size)) {
-        return "leads to " + Hex(at) + ", outside __stub_helper";
+    // The helper's head (which calls dyld_stub_binder), then one entry a pointer.
+    const std::uint64_t head = arm64 ? 24 : 16, size = arm64 ? 12 : 10;
+    if (!Within(head + k * size, size, helper.size)) {
+        return "has no entry of its own in __stub_helper";
     }
+    const std::uint64_t own = helper.addr + head + k * size;
+    if (at != own) return "leads to " + Hex(at) + ", not to its __stub_helper entry at " + Hex(own);
     const std::uint8_t* entry = base + (at - layout.segments[0].vmaddr);
     std::uint64_t target;
     if (arm64) {
@@ -378,6 +381,7 @@ std::string ReadFixups(const std::uint8_t* slice, const Layout& layout, Fixups& 
 std::string CheckStubHelpers(const std::uint8_t* base, const Layout& layout, const Fixups& fixups) {
     const Section* helper = FindSection(layout, "__TEXT", "__stub_helper");
     const std::uint64_t slide = reinterpret_cast<std::uintptr_t>(base) - layout.segments[0].vmaddr;
+    std::uint64_t entries = 0;  // helper entries, one a lazy pointer, in section order
     for (const Section& section : layout.sections) {
         if (section.type != kLazySymbolPointers) continue;
         const std::string where = section.segment + "," + section.name;
@@ -391,7 +395,7 @@ std::string CheckStubHelpers(const std::uint8_t* base, const Layout& layout, con
             std::memcpy(&value, base + (slot - layout.segments[0].vmaddr), 8);
             std::uint32_t offset = 0;
             const std::string problem =
-                ReadHelperEntry(base, layout, *helper, value - slide, offset);
+                ReadHelperEntry(base, layout, *helper, entries++, value - slide, offset);
             if (!problem.empty()) return pointer + " " + problem;
             const auto record = fixups.lazyRecords.find(offset);
             if (record == fixups.lazyRecords.end()) {
