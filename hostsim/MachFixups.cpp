@@ -69,6 +69,11 @@ class OpcodeReader {
         at_ += std::uint32_t(length + 1);
         return true;
     }
+    // No image needs more fixups in one stream than it has pointers: more is
+    // a repeat over one place (a skip that wraps), refused before it runs long.
+    bool CountFixup(std::uint64_t most) {
+        return ++fixups_ <= most || Fail("more fixups than the image has pointers");
+    }
     // False, keeping the first problem.
     bool Fail(const std::string& what) {
         if (problem_.empty()) {
@@ -82,17 +87,16 @@ class OpcodeReader {
   private:
     const std::uint8_t* data_;
     std::uint32_t size_, at_ = 0, opcodeAt_ = 0;
+    std::uint64_t fixups_ = 0;
     const char* name_;
     std::string problem_;
 };
 
-// Where the next fixup lands, as the opcodes move it, and how many the
-// stream made: no more than the image has pointers.
+// Where the next fixup lands, as the opcodes move it.
 struct Place {
     int segment = -1;
     std::uint64_t offset = 0;
     std::uint8_t type = 0;
-    std::uint64_t made = 0;
 
     // SET_SEGMENT_AND_OFFSET_ULEB and ADD_ADDR_ULEB, alike in both streams.
     bool SetSegmentAndOffset(OpcodeReader& in, std::uint8_t index) {
@@ -106,11 +110,6 @@ struct Place {
         return true;
     }
 };
-
-std::uint64_t ImageSpan(const Layout& layout) {
-    return layout.segments.back().vmaddr + layout.segments.back().vmsize -
-           layout.segments.front().vmaddr;
-}
 
 // The fixup's address in the image's own terms, or a problem as dyld finds one.
 bool CheckPlace(OpcodeReader& in, const Layout& layout, Place& place, std::uint64_t& address) {
@@ -131,9 +130,7 @@ bool CheckPlace(OpcodeReader& in, const Layout& layout, Place& place, std::uint6
         return in.Fail("a fixup at " + segment.name + "+" + Hex(place.offset) +
                        ", past the segment's end");
     }
-    if (++place.made > ImageSpan(layout) / 8) {
-        return in.Fail("more fixups than the image has pointers");
-    }
+    if (!in.CountFixup(ImageSpan(layout) / 8)) return false;
     address = segment.vmaddr + place.offset;
     return true;
 }
@@ -246,12 +243,10 @@ std::string ReadBinds(const std::uint8_t* slice, const Layout& layout, bool lazy
     std::vector<Fixup>& binds = lazy ? fixups.lazyBinds : fixups.binds;
     Place place;
     BindState state;
-    std::uint64_t made = 0;
     std::uint32_t record = 0;
     const auto fresh = [&] {
         place = Place();
         place.type = lazy ? kTypePointer : 0;  // lazy records name no type
-        place.made = made;
         state = BindState();
     };
     fresh();
@@ -262,7 +257,6 @@ std::string ReadBinds(const std::uint8_t* slice, const Layout& layout, bool lazy
         switch (opcode & kOpcodeMask) {
             case kBindDone:
                 if (!lazy) return std::string();
-                made = place.made;
                 fresh();
                 record = in.Offset();
                 continue;
