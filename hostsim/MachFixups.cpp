@@ -112,7 +112,8 @@ struct Place {
 };
 
 // The fixup's address in the image's own terms, or a problem as dyld finds one.
-bool CheckPlace(OpcodeReader& in, const Layout& layout, Place& place, std::uint64_t& address) {
+bool CheckPlace(OpcodeReader& in, const Layout& layout, const Place& place,
+                std::uint64_t& address) {
     if (place.type != kTypePointer) {
         return in.Fail("a fixup of type " + std::to_string(place.type) +
                        ": only pointers are fixed");
