@@ -83,6 +83,11 @@ void WriteFar2lSettings(std::string_view bytes) {
     close(file);
 }
 
+void StartFar2lFrom(std::string_view settings) {
+    WriteFar2lSettings(settings);
+    SharedFar2lHost().Start();
+}
+
 bool ReadFar2lSettings(std::string& bytes) {
     bytes.clear();
     const int file = open(settingsPath.c_str(), O_RDONLY | O_CLOEXEC);

@@ -20,6 +20,11 @@ hostsim::Far2lHost& SharedFar2lHost();
 
 // <profile>/plugins/quorvantel/config.ini
 void WriteFar2lSettings(std::string_view bytes);
+// The file as given, then SetStartupInfoW, which reads it, as at load. A
+// target that checks nothing of the write at exit starts the plugin again
+// for its next input without ExitFARW: that write, Far2lSettingsFileFuzz's
+// to check, was half of such an input's file work.
+void StartFar2lFrom(std::string_view settings);
 // The file's bytes; false when there is none.
 bool ReadFar2lSettings(std::string& bytes);
 

@@ -74,8 +74,7 @@ void ExpectRepaired(std::string_view before, std::string_view after, const int (
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     hostsim::Far2lHost& host = fuzzing::SharedFar2lHost();
     const std::string_view before(reinterpret_cast<const char*>(data), size);
-    fuzzing::WriteFar2lSettings(before);
-    host.Start();
+    fuzzing::StartFar2lFrom(before);
 
     int expected[2] = {kEnableDefault, kColorDefault};
     bool valid = false;
