@@ -20,8 +20,7 @@ const std::size_t kFieldLength = 2;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     hostsim::Far2lHost& host = fuzzing::SharedFar2lHost();
     const int before = 1 + static_cast<int>(size % 15);
-    fuzzing::WriteFar2lSettings("[Settings]\nEnable=1\nColor=" + std::to_string(before) + "\n");
-    host.Start();
+    fuzzing::StartFar2lFrom("[Settings]\nEnable=1\nColor=" + std::to_string(before) + "\n");
 
     std::u32string typed;
     for (std::size_t i = 0; i + 3 < size; i += 4) {
@@ -41,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::ExpectStoredSettings(1, expected);
     fuzzing::ExpectFar2lMarks(true, expected);
     if (!host.Problems().empty()) fuzzing::Broken("the host reported: " + host.Problems().front());
-    host.Exit();
     return 0;
 }

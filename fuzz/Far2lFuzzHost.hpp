@@ -4,12 +4,11 @@
 // test), and that file read by the rules on their own.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "Far2lHost.hpp"
+#include "Far2lSettingsText.hpp"
 #include "FuzzCheck.hpp"
 
 namespace fuzzing {
@@ -20,28 +19,13 @@ hostsim::Far2lHost& SharedFar2lHost();
 
 // <profile>/plugins/quorvantel/config.ini
 void WriteFar2lSettings(std::string_view bytes);
+// The file as given, then SetStartupInfoW, which reads it, as at load. A
+// target that checks nothing of the write at exit starts the plugin again
+// for its next input without ExitFARW: that write, Far2lSettingsFileFuzz's
+// to check, was half of such an input's file work.
+void StartFar2lFrom(std::string_view settings);
 // The file's bytes; false when there is none.
 bool ReadFar2lSettings(std::string& bytes);
-
-// The text's lines without their LF; no empty line after a final LF.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
-// Where a key's value stands: the first `key=` line inside a [Settings]
-// section (names exact, blanks around the key and the value, and CR at the
-// line's end, left out), the value from `start` to `end` within that line.
-struct SettingLine {
-    bool found = false;
-    std::size_t line = 0;
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-SettingLine FindSetting(const std::vector<std::string_view>& lines, std::string_view key);
-// The index of the first [Settings] header line, or lines.size().
-std::size_t FirstSettingsHeader(const std::vector<std::string_view>& lines);
-// The value when it is plain digits, without a leading zero, from `lowest`
-// to `highest`; -1 otherwise and when missing.
-int SettingNumber(const std::vector<std::string_view>& lines, const SettingLine& setting,
-                  int lowest, int highest);
 
 // Fails unless the file holds both values, as numbers equal to these.
 void ExpectStoredSettings(int enable, int color);

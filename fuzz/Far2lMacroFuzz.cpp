@@ -60,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         param = hostsim::CallPluginParam::Null();
     }
 
-    fuzzing::WriteFar2lSettings("[Settings]\nEnable=" + std::to_string(enable) +
-                                "\nColor=" + std::to_string(color) + "\n");
-    host.Start();
+    fuzzing::StartFar2lFrom("[Settings]\nEnable=" + std::to_string(enable) +
+                            "\nColor=" + std::to_string(color) + "\n");
     host.Describe();
     int menus = 0;
     host.OnMenu(
@@ -82,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string what = hostsim::DescribeParam(param) + " in area " + std::to_string(area);
     fuzzing::Expect(host.CallPlugin(kSysId, param, area), what, ": the plugin was not called");
     fuzzing::Expect(menus == (menu ? switches + 1 : 0), what, ": ", menus, " menus shown");
-    // Written at once: the file holds the state before the plugin exits.
+    // Written at once: the file holds the state, and the plugin never exits.
     fuzzing::ExpectStoredSettings(expectedEnable, expectedColor);
     if (!host.Problems().empty()) fuzzing::Broken(what + ": " + host.Problems().front());
     if (editor != nullptr) {
@@ -92,6 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzing::ExpectFar2lMarks(expectedEnable == 1, expectedColor);
     host.OnMenu(nullptr);
-    host.Exit();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "UnicodeFuzzHost.hpp"
@@ -19,12 +20,22 @@ const int kMessages = 7;
 const int kTitle = 0, kShow = 1, kHide = 2, kColorEntry = 3, kLabel = 4, kAccept = 5, kCancel = 6;
 const std::size_t kEntrySize = 128;  // the plugin's copy of its entry's text
 
+bool IsAscii(std::string_view text) {
+    for (char byte : text) {
+        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    }
+    return true;
+}
+
 // A message as the plugin reads it through GetMsg: up to its first zero,
-// at most `units` units of it.
+// at most `units` units of it. Only a zero byte becomes a zero unit, so the
+// text is cut there first; ASCII bytes are its units as they are.
 std::string AsServed(const std::string& message, std::size_t units = std::string::npos) {
-    std::u16string text = hostsim::ToUtf16(message);
-    text = text.substr(0, std::min(text.find(u'\0'), units));
-    return hostsim::ToUtf8(text);
+    const std::string text = message.substr(0, message.find('\0'));
+    if (IsAscii(text)) return text.substr(0, units);
+    std::u16string wide = hostsim::ToUtf16(text);
+    if (wide.size() > units) wide.resize(units);
+    return hostsim::ToUtf8(wide);
 }
 
 }  // namespace
@@ -33,18 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     hostsim::UnicodeHost& host = fuzzing::SharedUnicodeHost();
     std::vector<std::string> messages;
+    messages.reserve(kMessages);
     for (int i = 0; i < kMessages; ++i) messages.push_back(fuzzing::DrawnMessage(input));
-    host.SetMessages(messages);
     // Each text is compared several times; converted once.
     std::vector<std::string> served;
+    served.reserve(kMessages);
     for (const std::string& message : messages) served.push_back(AsServed(message));
+    const std::string entry = AsServed(messages[kTitle], kEntrySize - 1);
+    host.SetMessages(std::move(messages));
     fuzzing::StoreUnicodeSettings(0, 7);
     host.Start();
 
-    const hostsim::DescribedPlugin described = host.Describe();
+    const hostsim::DescribedPlugin& described = host.Describe();
     fuzzing::Expect(described.pluginMenu.strings.size() == 1, "not one menu entry");
-    fuzzing::ExpectText(described.pluginMenu.strings[0], AsServed(messages[kTitle], kEntrySize - 1),
-                        "the menu entry");
+    fuzzing::ExpectText(described.pluginMenu.strings[0], entry, "the menu entry");
     fuzzing::Expect(described.pluginConfig.strings == described.pluginMenu.strings,
                     "the configuration entry differs from the menu entry");
 
@@ -73,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 6; ++i) fuzzing::ExpectText(items[i].data, shown[i], "dialog item ", i);
         return 4;
     });
-    host.OpenFromMenu(0);
+    // From the entry just described, as the host opens it: not described again.
+    const unicode::Uuid menuEntry = described.pluginMenu.guids[0];
+    host.Open(unicode::OPEN_EDITOR, &menuEntry, 0);
     host.OnMenu(nullptr);
     host.OnWideDialog(nullptr);
 
@@ -83,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!host.Problems().empty()) fuzzing::Broken("the host reported: " + host.Problems().front());
     host.Exit();
     // Freed before the run ends: libFuzzer runs an input again, looking for a
-    // leak, whenever it allocated more than it freed.
+    // leak, whenever it allocated more than it freed. The description too,
+    // which Describe empties once the plugin has exited.
     host.SetMessages({});
+    host.Describe();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Recorder.hpp"
@@ -86,16 +87,16 @@ int AskDialog(Dialog& dialog, const WideHandler& wide, const Handler& handler, i
     auto typed = dialog.texts;
     const int result = AskDialogHandler(wide, handler, dialog.call, typed, toUtf8, fromUtf8);
     for (std::size_t i = 0; i < dialog.texts.size() && i < typed.size(); ++i) {
-        auto text = typed[i];
+        auto& text = typed[i];
         const auto& record = dialog.call.items[i].record;
         if (!dialog.masks[i].empty()) {
-            text = FitToMask(text, dialog.masks[i]);
+            text = FitToMask(std::move(text), dialog.masks[i]);
         } else if (record.Type == fixEdit) {
             using Width = decltype(record.X2 - record.X1 + 1);
             text.resize(
                 std::min<std::size_t>(text.size(), std::max<Width>(0, record.X2 - record.X1 + 1)));
         }
-        dialog.texts[i] = text;
+        dialog.texts[i] = std::move(text);
     }
     return result;
 }

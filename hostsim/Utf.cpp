@@ -5,8 +5,11 @@ namespace hostsim {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Both forced inline: under the sanitizers they stayed calls, one for every
+// code point past ASCII of each text a host converts.
+
 // One code point from `text` at `at`, which moves past it.
-char32_t DecodeUtf8(const std::string& text, std::size_t& at) {
+[[gnu::always_inline]] inline char32_t DecodeUtf8(const std::string& text, std::size_t& at) {
     const unsigned char lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
     int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
@@ -26,7 +29,7 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& at) {
 }
 
 // Writes at `out`, which moves past the 1 to 4 bytes written.
-void PutUtf8(char32_t code, char*& out) {
+[[gnu::always_inline]] inline void PutUtf8(char32_t code, char*& out) {
     if (code < 0x80) {
         *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
@@ -42,6 +45,23 @@ void PutUtf8(char32_t code, char*& out) {
         *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+}
+
+// ASCII, most of what plugins pass, is copied at its exact size: a short
+// text then stays inside the string, with no allocation.
+template <typename Units>
+bool AllAscii(const Units& units) {
+    for (auto unit : units) {
+        if (unit >= 0x80) return false;
+    }
+    return true;
+}
+
+template <typename Units>
+std::string AsciiCopy(const Units& units) {
+    std::string out(units.size(), '\0');
+    for (std::size_t i = 0; i < units.size(); ++i) out[i] = static_cast<char>(units[i]);
+    return out;
 }
 }  // namespace
 
@@ -90,6 +110,7 @@ std::string ToUtf8(char32_t code) {
 }
 
 std::string ToUtf8(std::u16string_view utf16) {
+    if (AllAscii(utf16)) return AsciiCopy(utf16);
     std::string out(3 * utf16.size(), '\0');  // a pair of units gives four bytes
     char* byte = out.data();
     const char16_t* unit = utf16.data();
@@ -116,8 +137,11 @@ bool IsCodePoint(char32_t value) {
 }
 
 std::string ToUtf8(const std::u32string& utf32) {
-    std::string out;
-    for (char32_t code : utf32) out += ToUtf8(IsCodePoint(code) ? code : kReplacement);
+    if (AllAscii(utf32)) return AsciiCopy(utf32);
+    std::string out(4 * utf32.size(), '\0');  // at most four bytes a code point
+    char* byte = out.data();
+    for (char32_t code : utf32) PutUtf8(IsCodePoint(code) ? code : kReplacement, byte);
+    out.resize(static_cast<std::size_t>(byte - out.data()));
     return out;
 }
 

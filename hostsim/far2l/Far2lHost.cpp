@@ -26,12 +26,26 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 std::u32string Points(const wchar_t* text) {
-    std::u32string points;
-    for (; text != nullptr && *text != 0; ++text) points += static_cast<char32_t>(*text);
+    std::size_t length = 0;
+    while (text != nullptr && text[length] != 0) ++length;
+    // Sized once: grown a unit at a time, a long message took several allocations.
+    std::u32string points(length, U'\0');
+    for (std::size_t i = 0; i < length; ++i) points[i] = static_cast<char32_t>(text[i]);
     return points;
 }
 
-std::string Narrow(const wchar_t* text) { return ToUtf8(Points(text)); }
+// ASCII, most of what the plugin passes, without a wide copy between.
+std::string Narrow(const wchar_t* text) {
+    std::size_t length = 0;
+    bool ascii = true;
+    for (; text != nullptr && text[length] != 0; ++length) {
+        ascii = ascii && text[length] > 0 && text[length] < 0x80;
+    }
+    if (!ascii) return ToUtf8(Points(text));
+    std::string narrow(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) narrow[i] = static_cast<char>(text[i]);
+    return narrow;
+}
 
 std::string Copied(const wchar_t* text, bool& present) {
     present = text != nullptr;
@@ -265,7 +279,7 @@ void Far2lHost::Start() {
     AfterEntry("SetStartupInfoW");
 }
 
-Far2lDescribed Far2lHost::Describe() {
+const Far2lDescribed& Far2lHost::Describe() {
     described_ = Far2lDescribed{};
     if (!started_ || entries_.GetPluginInfoW == nullptr) return described_;
     far2l::PluginInfo info{};  // zero-filled, StructSize 0, as the host hands it over
@@ -410,6 +424,7 @@ int Far2lHost::ServeMenu(far2l::INT_PTR module, int x, int y, int maxHeight, far
     menu.helpTopic = Copied(helpTopic, menu.hasHelpTopic);
     menu.hasBreakKeys = breakKeys != nullptr;
     menu.hasBreakCode = breakCode != nullptr;
+    if (items != nullptr && count > 0) menu.items.reserve(static_cast<std::size_t>(count));
     for (int i = 0; items != nullptr && i < count; ++i) {
         Far2lMenuItem item;
         item.text = Copied(items[i].Text, item.hasText);
@@ -446,6 +461,11 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
     shown.hasProc = proc != nullptr;
     shown.proc = proc;
     shown.param = param;
+    if (items != nullptr) {
+        shown.items.reserve(count);
+        dialog.texts.reserve(count);
+        dialog.masks.reserve(count);
+    }
     for (unsigned i = 0; items != nullptr && i < count; ++i) {
         Far2lDialogItem item;
         item.record = items[i];
@@ -459,8 +479,8 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
         }
         std::u32string text = Points(items[i].PtrData);
         if (items[i].MaxLen > 0 && text.size() > items[i].MaxLen) text.resize(items[i].MaxLen);
-        dialog.texts.push_back(mask.empty() ? text : FitToMask(text, mask));
-        dialog.masks.push_back(mask);
+        dialog.texts.push_back(mask.empty() ? std::move(text) : FitToMask(std::move(text), mask));
+        dialog.masks.push_back(std::move(mask));
         shown.items.push_back(std::move(item));
     }
     // Copied for a kept call only: a dialog of long texts costs.

@@ -121,7 +121,8 @@ class Far2lHost {
     // The entry points, called as the host calls them. Without a loaded
     // plugin they do nothing.
     void Start();
-    Far2lDescribed Describe();
+    // The host's own copy, valid until the next call.
+    const Far2lDescribed& Describe();
     far2l::HANDLE Open(int openFrom, far2l::INT_PTR item);
     // OPEN_EDITOR with the index of the plugin's menu string.
     far2l::HANDLE OpenFromMenu(int item) { return Open(far2l::OPEN_EDITOR, item); }

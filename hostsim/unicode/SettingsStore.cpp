@@ -1,6 +1,7 @@
 #include "SettingsStore.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Utf.hpp"
 
@@ -27,12 +28,14 @@ StoredSetting DataSetting(std::vector<std::uint8_t> data) {
     return setting;
 }
 
-std::string GuidText(const unicode::Uuid& guid) {
-    // By hand, not snprintf: every access names its key, and the sanitizers'
-    // snprintf costs more than the rest of a fuzz run's store.
+namespace {
+
+constexpr std::size_t kGuidTextLength = 36;
+
+// By hand, not snprintf: every access names its key, and the sanitizers'
+// snprintf costs more than the rest of a fuzz run's store.
+void AppendGuidText(std::string& text, const unicode::Uuid& guid) {
     static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(36);
     auto hex = [&](unsigned long value, int digits) {
         for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
             text += kDigits[(value >> shift) & 0xF];
@@ -48,12 +51,26 @@ std::string GuidText(const unicode::Uuid& guid) {
         if (i == 2) text += '-';
         hex(guid.Data4[i], 2);
     }
+}
+
+}  // namespace
+
+std::string GuidText(const unicode::Uuid& guid) {
+    std::string text;
+    text.reserve(kGuidTextLength);
+    AppendGuidText(text, guid);
     return text;
 }
 
 std::string SettingsStore::KeyOf(const unicode::Uuid& plugin, int location) {
-    // The host tests for PSL_LOCAL alone; anything else is roaming.
-    return GuidText(plugin) + (location == unicode::PSL_LOCAL ? "/local" : "/roaming");
+    // The host tests for PSL_LOCAL alone; anything else is roaming. Sized
+    // once: every access names its key.
+    const char* suffix = location == unicode::PSL_LOCAL ? "/local" : "/roaming";
+    std::string key;
+    key.reserve(kGuidTextLength + std::strlen(suffix));
+    AppendGuidText(key, plugin);
+    key += suffix;
+    return key;
 }
 
 void SettingsStore::Put(const unicode::Uuid& plugin, const std::string& name, StoredSetting value,

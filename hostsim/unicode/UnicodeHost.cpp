@@ -194,7 +194,7 @@ void UnicodeHost::Start() {
     AfterEntry("SetStartupInfoW");
 }
 
-DescribedPlugin UnicodeHost::Describe() {
+const DescribedPlugin& UnicodeHost::Describe() {
     described_ = DescribedPlugin{};
     if (!started_ || entries_.GetPluginInfoW == nullptr) return described_;
     unicode::PluginInfo info{};
@@ -354,6 +354,7 @@ intptr_t HOSTAPI UnicodeHost::ServeMenu(const unicode::Uuid* pluginId, const uni
     menu.helpTopic = Copied(helpTopic, menu.hasHelpTopic);
     menu.hasBreakKeys = breakKeys != nullptr;
     menu.hasBreakCode = breakCode != nullptr;
+    if (items != nullptr) menu.items.reserve(count);
     for (size_t i = 0; items != nullptr && i < count; ++i) {
         menu.items.push_back({items[i].Flags, items[i].Text != nullptr, ToUtf8(items[i].Text)});
     }
@@ -382,6 +383,11 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
     shown.flags = flags;
     shown.hasProc = proc != nullptr;
     shown.reserved = reserved;
+    if (items != nullptr) {
+        shown.items.reserve(count);
+        dialog.texts.reserve(count);
+        dialog.masks.reserve(count);
+    }
     for (size_t i = 0; items != nullptr && i < count; ++i) {
         UnicodeDialogItem item;
         item.record = items[i];
@@ -393,8 +399,8 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
             if (item.hasMask) mask = items[i].Mask;
         }
         std::u16string text = items[i].Data != nullptr ? items[i].Data : u"";
-        dialog.texts.push_back(item.hasMask ? FitToMask(text, mask) : text);
-        dialog.masks.push_back(mask);
+        dialog.texts.push_back(item.hasMask ? FitToMask(std::move(text), mask) : std::move(text));
+        dialog.masks.push_back(std::move(mask));
         shown.items.push_back(std::move(item));
     }
     // Copied for a kept call only: a dialog of long texts costs.

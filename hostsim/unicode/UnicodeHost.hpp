@@ -95,7 +95,9 @@ class UnicodeHost {
     // The entry points, called as the host calls them. Without a loaded
     // plugin they do nothing.
     void Start();
-    DescribedPlugin Describe();
+    // The host's own copy, valid until the next call: read in place, it
+    // copies no entry's text.
+    const DescribedPlugin& Describe();
     void* Open(int openFrom, const unicode::Uuid* guid, intptr_t data);
     // OPEN_EDITOR with the guid of the plugin's menu entry `item`.
     void* OpenFromMenu(int item);
