@@ -191,6 +191,18 @@ TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
     EXPECT_EQ(pointee, 0x1122334455667788u);  // not a relocation's target: untouched
 }
 
+// A block's last entry is applied too, where it is a pointer and no padding.
+TEST(PeImageTest, TheLastEntryOfARelocationBlockIsAppliedToo) {
+    std::vector<std::uint8_t> file = SmallDll();
+    Put64(file, InRdata(kPointee), kImageBase + kPointer);
+    Put16(file, kRelocAt + 10, 0xA000 | (kPointee & 0xFFF));
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    std::uint64_t pointee;
+    std::memcpy(&pointee, image.Base() + kPointee, 8);
+    EXPECT_EQ(pointee, reinterpret_cast<std::uintptr_t>(image.Base()) + kPointer);
+}
+
 // Each section's pages as its flags ask, the headers read-only: code must be
 // executable once mapped, and what it writes writable.
 TEST(PeImageTest, EachSectionIsProtectedAsItAsks) {
