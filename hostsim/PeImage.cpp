@@ -1,17 +1,20 @@
 #include "PeImage.hpp"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 namespace hostsim {
 
 namespace {
+
+using image::Hex;
+using image::Read16;
+using image::Read32;
+using image::Read64;
+using image::Within;
 
 constexpr std::uint16_t kPe32Plus = 0x20B;
 constexpr std::uint16_t kFileRelocsStripped = 0x0001, kFileDll = 0x2000;
@@ -21,37 +24,9 @@ constexpr int kRelocationAbsolute = 0, kRelocationDir64 = 10;
 constexpr std::uint32_t kSectionExecute = 0x20000000, kSectionRead = 0x40000000,
                         kSectionWrite = 0x80000000;
 constexpr std::uint32_t kDllProcessDetach = 0, kDllProcessAttach = 1;
-// A plugin is a few KiB; a larger image is damaged, not a plugin.
-constexpr std::uint64_t kLargestImage = 16u << 20;
-constexpr std::uint64_t kLargestFile = 16u << 20;
-
 // Windows' BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID): on ARM64 the
 // arguments in x0-x2 and the result in w0, as AAPCS64 passes them.
 typedef int (*DllEntry)(void* instance, std::uint32_t reason, void* reserved);
-
-std::uint16_t Read16(const std::uint8_t* at) { return std::uint16_t(at[0] | at[1] << 8); }
-std::uint32_t Read32(const std::uint8_t* at) {
-    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
-           std::uint32_t(at[3]) << 24;
-}
-std::uint64_t Read64(const std::uint8_t* at) {
-    return std::uint64_t(Read32(at)) | std::uint64_t(Read32(at + 4)) << 32;
-}
-
-// [offset, offset + length) lies within [0, limit), without overflow.
-bool Within(std::uint64_t offset, std::uint64_t length, std::uint64_t limit) {
-    return offset <= limit && length <= limit - offset;
-}
-
-std::string Hex(std::uint64_t value) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value & 15]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + text;
-}
 
 int Protection(std::uint32_t characteristics) {
     int protection = PROT_NONE;
@@ -133,7 +108,7 @@ std::string ReadLayout(const std::uint8_t* data, std::size_t size, Layout& layou
         layout.directoryRva[i] = Read32(optional + kFixedOptionalHeader + 8 * i);
         layout.directorySize[i] = Read32(optional + kFixedOptionalHeader + 8 * i + 4);
     }
-    if (layout.imageSize == 0 || layout.imageSize > kLargestImage) {
+    if (layout.imageSize == 0 || layout.imageSize > image::kLargestImage) {
         return "image size " + Hex(layout.imageSize) + " is no plugin's";
     }
     const std::uint64_t sectionsAt = optionalAt + optionalSize;
@@ -259,41 +234,6 @@ std::string ReadExports(const std::uint8_t* base, const Layout& layout,
     return std::string();
 }
 
-std::size_t WholePages(std::size_t bytes, std::size_t page) {
-    return (bytes + page - 1) / page * page;
-}
-
-// Each page as the sections on it ask: where a page is larger than the image's
-// alignment (16 or 64 KiB on some aarch64 kernels) it holds several sections
-// and takes what all of them ask. The headers are read-only; a page of no
-// section stays as mapped.
-std::string Protect(std::uint8_t* base, std::size_t mapped, const Layout& layout,
-                    std::size_t page) {
-    std::vector<int> wanted(mapped / page, -1);
-    const auto ask = [&](std::size_t rva, std::size_t span, int protection) {
-        if (span == 0) return;
-        const std::size_t last = std::min((rva + span - 1) / page, wanted.size() - 1);
-        for (std::size_t at = rva / page; at <= last; ++at) {
-            wanted[at] = std::max(wanted[at], 0) | protection;
-        }
-    };
-    ask(0, layout.headersSize, PROT_READ);
-    for (const Section& section : layout.sections) {
-        ask(section.rva, section.span, Protection(section.characteristics));
-    }
-    for (std::size_t first = 0; first < wanted.size();) {
-        std::size_t end = first + 1;
-        while (end < wanted.size() && wanted[end] == wanted[first]) ++end;
-        if (wanted[first] >= 0 &&
-            mprotect(base + first * page, (end - first) * page, wanted[first]) != 0) {
-            return "the pages at " + Hex(first * page) +
-                   " cannot be protected as their sections ask";
-        }
-        first = end;
-    }
-    return std::string();
-}
-
 }  // namespace
 
 std::uint16_t CallableMachine() {
@@ -315,14 +255,9 @@ bool PeImage::Refuse(std::string why) {
 }
 
 bool PeImage::MapFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Refuse("cannot open the file");
     std::vector<std::uint8_t> bytes;
-    char chunk[4096];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (bytes.size() > kLargestFile) return Refuse("larger than any plugin");
-    }
+    const std::string problem = image::ReadFile(path, bytes);
+    if (!problem.empty()) return Refuse(problem);
     return Map(bytes.data(), bytes.size());
 }
 
@@ -331,31 +266,24 @@ bool PeImage::Map(const std::uint8_t* data, std::size_t size) {
     error_.clear();
     Layout layout;
     std::string problem = ReadLayout(data, size, layout);
+    if (problem.empty()) problem = memory_.Reserve(layout.imageSize);
     if (!problem.empty()) return Refuse(problem);
-
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::size_t mapped = WholePages(layout.imageSize, page);
-    void* memory =
-        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return Refuse("cannot map " + std::to_string(mapped) + " bytes");
-    base_ = static_cast<std::uint8_t*>(memory);
-    size_ = mapped;
-    std::memcpy(base_, data, layout.headersSize);
+    std::uint8_t* const base = memory_.Base();
+    std::memcpy(base, data, layout.headersSize);
     for (const Section& section : layout.sections) {
         if (section.copied != 0)
-            std::memcpy(base_ + section.rva, data + section.rawAt, section.copied);
+            std::memcpy(base + section.rva, data + section.rawAt, section.copied);
     }
-    problem = Relocate(base_, layout);
-    if (problem.empty()) problem = ReadExports(base_, layout, exports_);
-#if defined(__aarch64__)
-    // While every page is still readable: cleaning the cache of a page
-    // without access would fault.
+    problem = Relocate(base, layout);
+    if (problem.empty()) problem = ReadExports(base, layout, exports_);
     if (problem.empty()) {
-        __builtin___clear_cache(reinterpret_cast<char*>(base_),
-                                reinterpret_cast<char*>(base_ + size_));
+        // The headers are read-only; each section as it asks.
+        std::vector<image::PageAsk> asks{{0, layout.headersSize, PROT_READ}};
+        for (const Section& section : layout.sections) {
+            asks.push_back({section.rva, section.span, Protection(section.characteristics)});
+        }
+        problem = memory_.Protect(asks, "their sections");
     }
-#endif
-    if (problem.empty()) problem = Protect(base_, mapped, layout, page);
     if (!problem.empty()) return Refuse(problem);
     machine_ = layout.machine;
     entry_ = layout.entry;
@@ -369,8 +297,8 @@ bool PeImage::Attach() {
                       " cannot be called here: its calling convention is not this host's");
     }
     if (entry_ != 0) {
-        const DllEntry dllMain = reinterpret_cast<DllEntry>(base_ + entry_);
-        if (dllMain(base_, kDllProcessAttach, nullptr) == 0) {
+        const DllEntry dllMain = reinterpret_cast<DllEntry>(memory_.Base() + entry_);
+        if (dllMain(memory_.Base(), kDllProcessAttach, nullptr) == 0) {
             return Refuse("DllMain refused the attach");
         }
     }
@@ -379,23 +307,22 @@ bool PeImage::Attach() {
 }
 
 void PeImage::Close() {
-    if (base_ == nullptr) return;
+    if (!Mapped()) return;
+    std::uint8_t* const base = memory_.Base();
     if (attached_ && entry_ != 0) {
-        reinterpret_cast<DllEntry>(base_ + entry_)(base_, kDllProcessDetach, nullptr);
+        reinterpret_cast<DllEntry>(base + entry_)(base, kDllProcessDetach, nullptr);
     }
     attached_ = false;
-    munmap(base_, size_);
-    base_ = nullptr;
-    size_ = 0;
+    memory_.Release();
     machine_ = 0;
     entry_ = 0;
     exports_.clear();
 }
 
 void* PeImage::Find(const char* name) const {
-    if (base_ == nullptr) return nullptr;
+    if (!Mapped()) return nullptr;
     const auto found = exports_.find(name);
-    return found == exports_.end() ? nullptr : base_ + found->second;
+    return found == exports_.end() ? nullptr : memory_.Base() + found->second;
 }
 
 }  // namespace hostsim

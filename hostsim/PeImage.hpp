@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "ImageMemory.hpp"
+
 namespace hostsim {
 
 // The PE machine this process can call: 0xAA64 on aarch64, 0 (none) elsewhere;
@@ -36,10 +38,10 @@ class PeImage {
     // DllMain for detach if attached, then the mapping goes.
     void Close();
 
-    bool Mapped() const { return base_ != nullptr; }
+    bool Mapped() const { return memory_.Base() != nullptr; }
     std::uint16_t Machine() const { return machine_; }
-    const std::uint8_t* Base() const { return base_; }
-    std::size_t Size() const { return size_; }
+    const std::uint8_t* Base() const { return memory_.Base(); }
+    std::size_t Size() const { return memory_.Size(); }
     // The address of an export by its exact name, or nullptr.
     void* Find(const char* name) const;
     const std::map<std::string, std::uint32_t>& Exports() const { return exports_; }
@@ -48,8 +50,7 @@ class PeImage {
   private:
     bool Refuse(std::string why);
 
-    std::uint8_t* base_ = nullptr;
-    std::size_t size_ = 0;  // of the mapping, whole pages
+    image::ImageMemory memory_;  // whole pages
     std::uint16_t machine_ = 0;
     std::uint32_t entry_ = 0;  // DllMain's RVA, 0 for none
     bool attached_ = false;

@@ -4,15 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "PagePermissions.hpp"
 #include "PeImage.hpp"
 #include "ScratchFolder.hpp"
 #include "SharedLibrary.hpp"
@@ -20,6 +18,8 @@
 namespace {
 
 using testing::HasSubstr;
+using testing_support::PagePermissions;
+using testing_support::Readable;
 
 constexpr std::uint64_t kImageBase = 0x180000000;
 constexpr std::uint32_t kImageSize = 0x3000;
@@ -166,34 +166,6 @@ TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
     std::memcpy(&pointee, image.Base() + kPointee, 8);
     EXPECT_EQ(pointer, reinterpret_cast<std::uintptr_t>(image.Base()) + kPointee);
     EXPECT_EQ(pointee, 0x1122334455667788u);  // not a relocation's target: untouched
-}
-
-// The protection of the page holding `address` in this process, as
-// /proc/self/maps shows it ("r-x"), or "" if nothing is mapped there.
-std::string PagePermissions(const void* address) {
-    std::ifstream maps("/proc/self/maps");
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::uintptr_t start = 0, end = 0;
-        char permissions[5] = {};
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &start, &end, permissions) ==
-                3 &&
-            start <= at && at < end) {
-            return std::string(permissions, 3);
-        }
-    }
-    return "";
-}
-
-// What a test can read of a page's protection here. qemu's user-mode
-// emulation shows no execute bit in /proc/self/maps, so on aarch64 (run under
-// it) execution is proven by calling into the page instead.
-std::string Readable(std::string permissions) {
-#if defined(__aarch64__)
-    if (permissions.size() == 3) permissions[2] = '?';
-#endif
-    return permissions;
 }
 
 // Each section's pages as its flags ask, the headers read-only: code must be
