@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "DarwinAbi.hpp"
+#include "../../../platform/darwin/DarwinAbi.hpp"
 #include "LibSystem.hpp"
 #include "LibcHooks.hpp"
 #include "ScratchFolder.hpp"
