@@ -76,11 +76,14 @@ EXPORTED int ProbeDialogInit(far2l::DWORD reserved, far2l::DWORD flags, far2l::L
 
 EXPORTED int ProbeError() { return *darwin::ErrorLocation(); }
 
-// open's mode passed as a variadic argument, as Darwin code passes it.
-EXPORTED int ProbeOpen(const char* path, int flags, int mode) {
+// open's mode and fcntl's argument passed as variadic arguments, as Darwin
+// code passes them. Each comes first here, so the register where AAPCS64
+// would pass it (x2) holds another argument at the call: a libSystem that
+// reads it there gets that one.
+EXPORTED int ProbeOpen(int mode, const char* path, int flags) {
     return darwin::Open(path, flags, mode);
 }
-EXPORTED int ProbeFcntl(int file, int command, int argument) {
+EXPORTED int ProbeFcntl(int argument, int file, int command) {
     return darwin::Fcntl(file, command, argument);
 }
 EXPORTED int ProbeClose(int file) { return darwin::Close(file); }
