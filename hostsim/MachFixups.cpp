@@ -69,6 +69,11 @@ class OpcodeReader {
         at_ += std::uint32_t(length + 1);
         return true;
     }
+    // No image needs more fixups in one stream than it has pointers: more is
+    // a repeat over one place (a skip that wraps), refused before it runs long.
+    bool CountFixup(std::uint64_t most) {
+        return ++fixups_ <= most || Fail("more fixups than the image has pointers");
+    }
     // False, keeping the first problem.
     bool Fail(const std::string& what) {
         if (problem_.empty()) {
@@ -82,17 +87,16 @@ class OpcodeReader {
   private:
     const std::uint8_t* data_;
     std::uint32_t size_, at_ = 0, opcodeAt_ = 0;
+    std::uint64_t fixups_ = 0;
     const char* name_;
     std::string problem_;
 };
 
-// Where the next fixup lands, as the opcodes move it, and how many the
-// stream made: no more than the image has pointers.
+// Where the next fixup lands, as the opcodes move it.
 struct Place {
     int segment = -1;
     std::uint64_t offset = 0;
     std::uint8_t type = 0;
-    std::uint64_t made = 0;
 
     // SET_SEGMENT_AND_OFFSET_ULEB and ADD_ADDR_ULEB, alike in both streams.
     bool SetSegmentAndOffset(OpcodeReader& in, std::uint8_t index) {
@@ -107,13 +111,9 @@ struct Place {
     }
 };
 
-std::uint64_t ImageSpan(const Layout& layout) {
-    return layout.segments.back().vmaddr + layout.segments.back().vmsize -
-           layout.segments.front().vmaddr;
-}
-
 // The fixup's address in the image's own terms, or a problem as dyld finds one.
-bool CheckPlace(OpcodeReader& in, const Layout& layout, Place& place, std::uint64_t& address) {
+bool CheckPlace(OpcodeReader& in, const Layout& layout, const Place& place,
+                std::uint64_t& address) {
     if (place.type != kTypePointer) {
         return in.Fail("a fixup of type " + std::to_string(place.type) +
                        ": only pointers are fixed");
@@ -131,9 +131,7 @@ bool CheckPlace(OpcodeReader& in, const Layout& layout, Place& place, std::uint6
         return in.Fail("a fixup at " + segment.name + "+" + Hex(place.offset) +
                        ", past the segment's end");
     }
-    if (++place.made > ImageSpan(layout) / 8) {
-        return in.Fail("more fixups than the image has pointers");
-    }
+    if (!in.CountFixup(ImageSpan(layout) / 8)) return false;
     address = segment.vmaddr + place.offset;
     return true;
 }
@@ -246,12 +244,10 @@ std::string ReadBinds(const std::uint8_t* slice, const Layout& layout, bool lazy
     std::vector<Fixup>& binds = lazy ? fixups.lazyBinds : fixups.binds;
     Place place;
     BindState state;
-    std::uint64_t made = 0;
     std::uint32_t record = 0;
     const auto fresh = [&] {
         place = Place();
         place.type = lazy ? kTypePointer : 0;  // lazy records name no type
-        place.made = made;
         state = BindState();
     };
     fresh();
@@ -262,7 +258,6 @@ std::string ReadBinds(const std::uint8_t* slice, const Layout& layout, bool lazy
         switch (opcode & kOpcodeMask) {
             case kBindDone:
                 if (!lazy) return std::string();
-                made = place.made;
                 fresh();
                 record = in.Offset();
                 continue;
@@ -337,12 +332,15 @@ const Section* FindSection(const Layout& layout, const char* segment, const char
 // image's terms) is one that jumps to the helper's start: x86_64
 // `pushq $offset; jmp helper`, arm64 `ldr w16, L; b helper; L: .long offset`.
 std::string ReadHelperEntry(const std::uint8_t* base, const Layout& layout, const Section& helper,
-                            std::uint64_t at, std::uint32_t& offset) {
+                            std::uint64_t k, std::uint64_t at, std::uint32_t& offset) {
     const bool arm64 = layout.cpuType == MachImage::kArm64;
-    const std::uint64_t size = arm64 ? 12 : 10;
-    if (at < helper.addr || !Within(at - helper.addr, size, helper.size)) {
-        return "leads to " + Hex(at) + ", outside __stub_helper";
+    // The helper's head (which calls dyld_stub_binder), then one entry a pointer.
+    const std::uint64_t head = arm64 ? 24 : 16, size = arm64 ? 12 : 10;
+    if (!Within(head + k * size, size, helper.size)) {
+        return "has no entry of its own in __stub_helper";
     }
+    const std::uint64_t own = helper.addr + head + k * size;
+    if (at != own) return "leads to " + Hex(at) + ", not to its __stub_helper entry at " + Hex(own);
     const std::uint8_t* entry = base + (at - layout.segments[0].vmaddr);
     std::uint64_t target;
     if (arm64) {
@@ -378,6 +376,7 @@ std::string ReadFixups(const std::uint8_t* slice, const Layout& layout, Fixups& 
 std::string CheckStubHelpers(const std::uint8_t* base, const Layout& layout, const Fixups& fixups) {
     const Section* helper = FindSection(layout, "__TEXT", "__stub_helper");
     const std::uint64_t slide = reinterpret_cast<std::uintptr_t>(base) - layout.segments[0].vmaddr;
+    std::uint64_t entries = 0;  // helper entries, one a lazy pointer, in section order
     for (const Section& section : layout.sections) {
         if (section.type != kLazySymbolPointers) continue;
         const std::string where = section.segment + "," + section.name;
@@ -391,7 +390,7 @@ std::string CheckStubHelpers(const std::uint8_t* base, const Layout& layout, con
             std::memcpy(&value, base + (slot - layout.segments[0].vmaddr), 8);
             std::uint32_t offset = 0;
             const std::string problem =
-                ReadHelperEntry(base, layout, *helper, value - slide, offset);
+                ReadHelperEntry(base, layout, *helper, entries++, value - slide, offset);
             if (!problem.empty()) return pointer + " " + problem;
             const auto record = fixups.lazyRecords.find(offset);
             if (record == fixups.lazyRecords.end()) {

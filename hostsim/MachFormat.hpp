@@ -105,6 +105,8 @@ std::string FindSlice(const std::uint8_t* data, std::size_t size, std::uint32_t 
 std::string ReadLayout(const std::uint8_t* slice, std::size_t size, std::uint32_t expectedCpu,
                        Layout& layout);
 std::string CpuName(std::uint32_t cpuType);
+// The bytes from __TEXT, the lowest segment, to the end of the highest.
+std::uint64_t ImageSpan(const Layout& layout);
 
 // One pointer the streams change, at its address in the image's own terms
 // (unslid): rebased by the slide, or bound to an import plus an addend.

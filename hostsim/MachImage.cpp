@@ -79,9 +79,7 @@ bool MachImage::Map(const std::uint8_t* data, std::size_t size, const ImportReso
     if (problem.empty()) problem = macho::ReadFixups(slice, layout, fixups);
     if (problem.empty()) problem = ResolveImports(fixups, resolve, addresses);
     const std::uint64_t low = layout.segments.empty() ? 0 : layout.segments.front().vmaddr;
-    const std::uint64_t span = layout.segments.empty() ? 0
-                                                       : layout.segments.back().vmaddr +
-                                                             layout.segments.back().vmsize - low;
+    const std::uint64_t span = macho::ImageSpan(layout);
     if (problem.empty()) {
         problem = macho::ReadExportTrie(slice + layout.exportTrie.offset, layout.exportTrie.size,
                                         span, exports);

@@ -226,8 +226,7 @@ std::string CheckSegments(const Layout& layout, std::size_t size, std::uint64_t 
                    " overlap in the file";
         }
     }
-    const std::uint64_t span =
-        segments.back().vmaddr + segments.back().vmsize - segments.front().vmaddr;
+    const std::uint64_t span = ImageSpan(layout);
     if (span == 0 || span > image::kLargestImage) {
         return "the segments span " + Hex(span) + " bytes, no plugin's size";
     }
@@ -235,6 +234,12 @@ std::string CheckSegments(const Layout& layout, std::size_t size, std::uint64_t 
 }
 
 }  // namespace
+
+std::uint64_t ImageSpan(const Layout& layout) {
+    if (layout.segments.empty()) return 0;
+    return layout.segments.back().vmaddr + layout.segments.back().vmsize -
+           layout.segments.front().vmaddr;
+}
 
 std::string CpuName(std::uint32_t cpuType) {
     if (cpuType == MachImage::kX86_64) return "x86_64";

@@ -51,11 +51,11 @@ struct TrieNode {
     std::vector<std::pair<std::string, std::unique_ptr<TrieNode>>> children;
 };
 
-void Insert(TrieNode& node, const std::string& name, const ExportSpec& spec) {
+void Insert(TrieNode& node, const std::string& name, const ExportSpec& exported) {
     if (name.empty()) {
         node.terminal = true;
-        node.address = spec.address;
-        node.flags = spec.flags;
+        node.address = exported.address;
+        node.flags = exported.flags;
         return;
     }
     for (auto& [edge, child] : node.children) {
@@ -71,11 +71,11 @@ void Insert(TrieNode& node, const std::string& name, const ExportSpec& spec) {
             edge.resize(common);
             child = std::move(middle);
         }
-        Insert(*child, name.substr(common), spec);
+        Insert(*child, name.substr(common), exported);
         return;
     }
     node.children.emplace_back(name, std::make_unique<TrieNode>());
-    Insert(*node.children.back().second, "", spec);
+    Insert(*node.children.back().second, "", exported);
 }
 
 void Preorder(TrieNode& node, std::vector<TrieNode*>& nodes) {
@@ -171,7 +171,7 @@ Bytes Command(std::uint32_t command, const Bytes& body) {
 
 Bytes ExportTrie(const std::vector<ExportSpec>& exports) {
     TrieNode root;
-    for (const ExportSpec& spec : exports) Insert(root, spec.name, spec);
+    for (const ExportSpec& exported : exports) Insert(root, exported.name, exported);
     std::vector<TrieNode*> nodes;
     Preorder(root, nodes);
     // Each node's size depends on its children's offsets: lay out until stable.

@@ -422,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         F(
             "lazy pointers not rebased", [](Fixture& f) { f.rebase = {0x00}; },
-            "outside __stub_helper"),
+            "not to its __stub_helper entry"),
         F(
             "helper entries naming each other's records",
             [](Fixture& f) {
@@ -455,9 +455,25 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "which is no"),
         F(
-            "a lazy pointer leading past __stub_helper",
-            [](Fixture& f) { f.content[at.lazy] = Le64(at.helper + 0x40 - 4); },
-            "outside __stub_helper"),
+            "a lazy pointer leading to the helper's head",
+            [](Fixture& f) { f.content[at.lazy] = Le64(at.helper); },
+            "not to its __stub_helper entry"),
+        F(
+            "lazy pointers leading to each other's entries, each naming its own record",
+            [](Fixture& f) {
+                std::uint32_t second = 0;
+                LazyRecords(at, second);
+                for (int k = 0; k < 2; ++k) {
+                    const std::uint64_t entry = HelperEntryAt(f.cpu, at, 1 - k);
+                    f.content[at.lazy + 8 * k] = Le64(entry);
+                    f.content[entry] = HelperEntry(f.cpu, entry, at.helper, k == 0 ? 0 : second);
+                }
+            },
+            "lazy pointer 0 of __DATA,__la_symbol_ptr (0x1100) leads to 0x"),
+        F(
+            "a __stub_helper without an entry for the second lazy pointer",
+            [](Fixture& f) { f.segments[0].sections[2].size = f.cpu == kArm64 ? 36 : 26; },
+            "lazy pointer 1 of __DATA,__la_symbol_ptr (0x1108) has no entry of its own"),
         F(
             "no __stub_helper",
             [](Fixture& f) { f.segments[0].sections[2].name = "__stub_helpes"; },

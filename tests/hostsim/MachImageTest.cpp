@@ -221,7 +221,7 @@ TEST(MachImageTest, ExportsAreFoundAtAnyDepthOfTheTrie) {
     MachImage image;
     ASSERT_TRUE(Map(image, fixture.Build())) << image.Error();
     std::map<std::string, std::uint64_t> expected;
-    for (const ExportSpec& spec : fixture.exports) expected[spec.name] = spec.address;
+    for (const ExportSpec& exported : fixture.exports) expected[exported.name] = exported.address;
     EXPECT_EQ(image.Exports(), expected);
     EXPECT_EQ(image.Find("ProbeAlphabet"), image.Base() + 0x110);
     EXPECT_EQ(image.Find("Pr"), image.Base() + 0x128);
