@@ -54,6 +54,8 @@ endfunction()
 # exactly the names in the file EXPORTS (with their leading `_`); unused code
 # dropped, the arm64 slice without __DATA_CONST (one segment less, 16 KiB of
 # file), then its local symbols stripped, which re-signs an arm64 slice ad hoc.
+# Linked on one thread: ld64.lld-14 hashes the file for LC_UUID in ten pieces
+# per thread it may use, so the bytes would follow the build machine's cores.
 #   quorvantel_mach_bundle(target EXPORTS file TBD file SOURCES a.cpp ...)
 function(quorvantel_mach_bundle target)
   cmake_parse_arguments(PARSE_ARGV 1 bundle "" "EXPORTS;TBD" "SOURCES")
@@ -64,7 +66,7 @@ function(quorvantel_mach_bundle target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C
     LINK_DEPENDS "${bundle_EXPORTS};${bundle_TBD}")
   target_link_options(${target} PRIVATE -Wl,-dead_strip
-    -Wl,-exported_symbols_list,${bundle_EXPORTS})
+    -Wl,-exported_symbols_list,${bundle_EXPORTS} -Wl,--threads=1)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
     target_link_options(${target} PRIVATE -Wl,-no_data_const)
   endif()

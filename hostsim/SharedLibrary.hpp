@@ -1,6 +1,8 @@
 // A shared library opened by file name, its symbols looked up by exact name:
-// what every personality's loader shares. Off Windows a PE file (a DLL) is
-// mapped by the stand-in host's own loader, PeImage, where it can be called.
+// what every personality's loader shares. Off Windows the file's magic says
+// who loads it: an ELF file the system's loader; a PE file (a DLL) the
+// stand-in host's own PeImage, and a Mach-O file (a macOS bundle) its own
+// MachImage with its own libSystem, each where its code can be called.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 namespace hostsim {
 
 class PeImage;
+class MachImage;
 
 class SharedLibrary {
   public:
@@ -18,7 +21,8 @@ class SharedLibrary {
     ~SharedLibrary();
 
     // False, with Error() saying why, if the file cannot be loaded. far2l
-    // binds a plugin's symbols lazily; the others' loaders bind at once.
+    // binds a plugin's symbols lazily; the others' loaders bind at once, as
+    // dyld binds a bundle's.
     enum class Binding { Now, Lazy };
     bool Open(const std::string& path, Binding binding = Binding::Now);
     void Close();
@@ -26,10 +30,17 @@ class SharedLibrary {
     void* Find(const char* name) const;
     const std::string& Error() const { return error_; }
     const std::string& Path() const { return path_; }
+    // An arm64 Mach-O image: Apple's code, whose calls lay their stack
+    // arguments out as Apple's convention does, not as AAPCS64.
+    bool IsAppleArm64() const;
 
   private:
+    bool Refuse(const std::string& why);
+
     void* handle_ = nullptr;
-    std::unique_ptr<PeImage> image_;  // a DLL mapped here, then handle_ is its base
+    // A DLL or a bundle mapped here, then handle_ is its base.
+    std::unique_ptr<PeImage> image_;
+    std::unique_ptr<MachImage> machImage_;
     std::string error_;
     std::string path_;
 };

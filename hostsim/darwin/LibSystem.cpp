@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "DarwinAbi.hpp"
+#include "../../platform/darwin/DarwinAbi.hpp"
 
 namespace hostsim::darwin {
 

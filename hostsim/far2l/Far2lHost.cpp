@@ -188,7 +188,8 @@ bool Far2lHost::Load(const std::string& path) {
     startup_.EditorControl = &Far2lHost::ServeEditorControl;
     startup_.FSF = standardFunctions_.data();
     startup_.AdvControl = &Far2lHost::ServeAdvControl;
-    startup_.DialogInit = DialogInitFor(options_.appleCaller);
+    // A Mach-O plugin's arm64 slice is Apple's code, whoever asks.
+    startup_.DialogInit = DialogInitFor(options_.appleCaller || library_.IsAppleArm64());
     startup_.DialogRun = &Far2lHost::ServeDialogRun;
     startup_.DialogFree = &Far2lHost::ServeDialogFree;
     startup_.SendDlgMessage = &Far2lHost::ServeSendDlgMessage;

@@ -40,9 +40,10 @@ struct Far2lHostOptions {
     // Texts GetMsg serves, by number, instead of the plugin's message file.
     std::vector<std::string> messages;
     bool useMessages = false;
-    // The plugin is a Mach-O image, Apple's code: on arm64 Apple packs a
-    // call's stack arguments to their own sizes, so DialogInit, the one
-    // service where that moves an argument, gets an entry that reads them so.
+    // The plugin is Apple's code: on arm64 Apple packs a call's stack
+    // arguments to their own sizes, so DialogInit, the one service where
+    // that moves an argument, gets an entry that reads them so. Load() gives
+    // an arm64 Mach-O image that entry by itself; a test sets this for another.
     bool appleCaller = false;
 };
 
@@ -97,11 +98,14 @@ class Far2lHost {
     Far2lHost& operator=(const Far2lHost&) = delete;
 
     // Opens the shared object as far2l does (dlopen, lazy binding, local
-    // symbols), finds its entry points by their plain names and asks for its
-    // minimum version; false, with Error(), if the host would refuse it. The
-    // plugin is not started.
+    // symbols; a macOS bundle mapped by the stand-in host, as dyld maps it),
+    // finds its entry points by their plain names and asks for its minimum
+    // version; false, with Error(), if the host would refuse it. The plugin
+    // is not started.
     bool Load(const std::string& path);
     bool Loaded() const { return library_.IsOpen(); }
+    // The loaded plugin's library: its other exports, for a test's probe.
+    const SharedLibrary& Library() const { return library_; }
     // Another plugin beside the loaded one, as far2l loads every plugin it
     // finds (a syntax highlighter, say): started, told of every editor event
     // and stopped along with the loaded one, all of them in the order of

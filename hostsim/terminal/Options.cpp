@@ -153,7 +153,10 @@ code page (CP437); a NUL byte shows as U+2400.
 Options:
   --plugin PATH      the plugin library, any edition, told by its exports
                      (default: the one beside this program, else the
-                     Unicode edition in unicode/ beside it)
+                     Unicode edition in unicode/ beside it); off Windows
+                     also the ARM64 DLL on 64-bit ARM, and the far2l
+                     edition's macOS bundle, its slice for this machine
+                     mapped by the program itself
   --far2l            the far2l edition beside this program instead:
                      far2l/quorvantel.far-plug-wide (Linux only)
   --registry FILE    the registry file the ANSI edition's settings live in

@@ -231,9 +231,11 @@ class UnicodeEdition : public HostEdition<hostsim::UnicodeHost> {
 // the profile is $XDG_CONFIG_HOME/far2l, here a scratch folder of the edition's.
 class Far2lEdition : public HostEdition<hostsim::Far2lHost> {
   public:
+    Far2lEdition(std::string name, std::string path)
+        : name_(std::move(name)), path_(std::move(path)) {}
     // What the plugin writes at exit lands before the scratch profile goes.
     ~Far2lEdition() override { Stop(); }
-    std::string Name() const override { return "Far2l"; }
+    std::string Name() const override { return name_; }
     void OpenMenu() override { host_->OpenFromMenu(0); }
     void MacroWithText(const std::string& text) override {
         CallPlugin(hostsim::CallPluginParam::Utf8(text));
@@ -316,7 +318,7 @@ class Far2lEdition : public HostEdition<hostsim::Far2lHost> {
         unsetenv("FARSETTINGS");
         setenv("XDG_CONFIG_HOME", profile_.Folder().c_str(), 1);
         auto host = std::make_unique<hostsim::Far2lHost>();
-        if (!host->Load(testing_far2l::Far2lPluginPath())) {
+        if (!host->Load(path_)) {
             throw std::runtime_error(host->Error());
         }
         return host;
@@ -349,8 +351,18 @@ class Far2lEdition : public HostEdition<hostsim::Far2lHost> {
     }
 
     static constexpr const char* kSettingsFile = "far2l/plugins/quorvantel/config.ini";
+    std::string name_, path_;
     testing_support::ScratchFolder profile_;
 };
+#endif
+
+#ifdef QUORVANTEL_MAC_BUNDLE
+// The bundle's slice this machine calls, the one far2l on such a Mac loads.
+#if defined(__aarch64__)
+const char kMacRow[] = "Far2lMacArm64";
+#else
+const char kMacRow[] = "Far2lMacX86_64";
+#endif
 #endif
 
 }  // namespace
@@ -366,6 +378,9 @@ std::vector<std::string> EditionNames() {
 #endif
 #ifdef QUORVANTEL_FAR2L_EDITION
     names.push_back("Far2l");
+#endif
+#ifdef QUORVANTEL_MAC_BUNDLE
+    names.push_back(kMacRow);
 #endif
     return names;
 }
@@ -388,7 +403,12 @@ std::unique_ptr<Edition> MakeEdition(const std::string& name) {
         return std::make_unique<UnicodeEdition>(name, QUORVANTEL_ARM64_DLL);
 #endif
 #ifdef QUORVANTEL_FAR2L_EDITION
-    if (name == "Far2l") return std::make_unique<Far2lEdition>();
+    if (name == "Far2l") {
+        return std::make_unique<Far2lEdition>(name, testing_far2l::Far2lPluginPath());
+    }
+#endif
+#ifdef QUORVANTEL_MAC_BUNDLE
+    if (name == kMacRow) return std::make_unique<Far2lEdition>(name, QUORVANTEL_MAC_BUNDLE);
 #endif
     throw std::invalid_argument("no edition " + name);
 }

@@ -66,7 +66,8 @@ class Edition {
 
 // The editions this build has: the ANSI one where there is one, the Unicode
 // one (and its ARM64 DLL, where the build was given it), and the far2l one on
-// 64-bit Linux.
+// 64-bit Linux (and this machine's slice of its macOS bundle, where the build
+// was given it).
 std::vector<std::string> EditionNames();
 // Those of them that macros reach: all but the ANSI edition.
 std::vector<std::string> MacroEditionNames();

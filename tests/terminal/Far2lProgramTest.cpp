@@ -27,7 +27,8 @@ class Far2lProgramTest : public testing_far2l::Far2lPluginFixture {
   protected:
     int Run(std::vector<std::string> args) {
         if (std::find(args.begin(), args.end(), "--plugin") == args.end()) {
-            args.insert(args.begin(), "--far2l");
+            const std::vector<std::string> choice = testing_far2l::Far2lPluginOptions();
+            args.insert(args.begin(), choice.begin(), choice.end());
         }
         args.insert(args.begin(), "--render=plain");
         const terminal_test::ProgramRun run = terminal_test::RunOnSample(std::move(args), scratch);
@@ -222,9 +223,9 @@ TEST_F(Far2lProgramTest, MenuOpenedByAMacroAtStartIsTheUsersInTheTerminal) {
     terminal.problem = [] { return std::string(); };
     terminal.open = [&console] { return std::make_shared<standin::Console>(console.Make()); };
     std::ostringstream output, errors;
-    ASSERT_EQ(standin::RunProgram({"--far2l", "--macro=", scratch.Path("sample.txt")}, output,
-                                  errors, terminal),
-              standin::kExitDone)
+    std::vector<std::string> args = testing_far2l::Far2lPluginOptions();
+    args.insert(args.end(), {"--macro=", scratch.Path("sample.txt")});
+    ASSERT_EQ(standin::RunProgram(args, output, errors, terminal), standin::kExitDone)
         << errors.str();
     ASSERT_EQ(console.Read(), 3u);
     EXPECT_TRUE(terminal_test::Shows(console.SeenAt(0), "Show marks"))

@@ -27,17 +27,17 @@ using darwin::Rename;
 using darwin::Unlink;
 using darwin::Write;
 using Passwd = darwin::Passwd;
-using Ssize = darwin::SsizeT;
+using Ssize = darwin::ssize_t;
 
-using darwin::Eexist;
-using darwin::Eintr;
-using darwin::Enoent;
-using darwin::FOk;
-using darwin::OCloexec;
-using darwin::OCreat;
-using darwin::OExcl;
-using darwin::ORdonly;
-using darwin::OWronly;
+constexpr int Eexist = darwin::kEEXIST;
+constexpr int Eintr = darwin::kEINTR;
+constexpr int Enoent = darwin::kENOENT;
+constexpr int FOk = darwin::kF_OK;
+constexpr int OCloexec = darwin::kO_CLOEXEC;
+constexpr int OCreat = darwin::kO_CREAT;
+constexpr int OExcl = darwin::kO_EXCL;
+constexpr int ORdonly = darwin::kO_RDONLY;
+constexpr int OWronly = darwin::kO_WRONLY;
 
 inline int LastError() { return *darwin::ErrorLocation(); }
 

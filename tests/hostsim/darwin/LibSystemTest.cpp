@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "DarwinAbi.hpp"
+#include "../../../platform/darwin/DarwinAbi.hpp"
+#include "DarwinRecords.hpp"
 #include "LibSystem.hpp"
 #include "LibcHooks.hpp"
 #include "ScratchFolder.hpp"
@@ -28,6 +28,14 @@
 namespace {
 
 namespace abi = ::darwin;
+using darwin_test::AccountsToCompare;
+using darwin_test::BirthOf;
+using darwin_test::ExpectDarwinPasswd;
+using darwin_test::ExpectDarwinRecord;
+using darwin_test::ExpectFailures;
+using darwin_test::ModeOf;
+using darwin_test::Umask;
+using darwin_test::Unfilled;
 using hostsim::darwin::DarwinErrno;
 using hostsim::darwin::LibSystemSymbol;
 using testing::HasSubstr;
@@ -98,22 +106,6 @@ int DarwinFcntl(int file, int command, long argument = 0) {
     return Find<FcntlCall>("_fcntl")(file, command, argument);
 }
 #endif
-
-mode_t ModeOf(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-    return status.st_mode;
-}
-
-// The test's umask, put back after.
-class Umask {
-  public:
-    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-    ~Umask() { ::umask(old_); }
-
-  private:
-    mode_t old_;
-};
 
 class LibSystemTest : public testing::Test {
   protected:
@@ -226,52 +218,47 @@ TEST_F(LibSystemTest, ErrorsCarryDarwinsNumbers) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_NONBLOCK), 0);
 
-    struct Case {
-        const char* what;
-        std::function<long()> call;
-        int error;
-    } cases[] = {
-        {"O_NOFOLLOW on a link",
-         [&] {
-             return DarwinOpen(scratch.Path("link").c_str(), abi::kO_RDONLY | abi::kO_NOFOLLOW);
-         },
-         abi::kELOOP},
-        {"stat through a loop of links",
-         [&] {
-             abi::Stat status{};
-             return Find<StatCall>(kStat)(scratch.Path("loop").c_str(), &status);
-         },
-         abi::kELOOP},
-        {"a name of 300 bytes", [&] { return DarwinOpen(longName.c_str(), abi::kO_RDONLY); },
-         abi::kENAMETOOLONG},
-        {"an empty pipe read without blocking",
-         [&] {
-             char byte;
-             return Find<ReadCall>("_read")(pipe[0], &byte, 1);
-         },
-         abi::kEAGAIN},
-        {"O_EXCL on a file there",
-         [&] {
-             return DarwinOpen(scratch.Path("target").c_str(), abi::kO_CREAT | abi::kO_EXCL, 0600);
-         },
-         abi::kEEXIST},
-        {"a file not there",
-         [&] { return DarwinOpen(scratch.Path("missing").c_str(), abi::kO_RDONLY); }, abi::kENOENT},
-        {"a folder renamed over one not empty",
-         [&] {
-             return Find<TwoPathCall>("_rename")(scratch.Path("empty").c_str(),
-                                                 scratch.Path("full").c_str());
-         },
-         abi::kENOTEMPTY},
-        {"an unknown fcntl command", [&] { return DarwinFcntl(pipe[0], 3 /* F_GETFL */); },
-         abi::kEINVAL},
-        {"a closed descriptor", [&] { return Find<FileCall>("_close")(-1); }, abi::kEBADF},
-    };
-    for (const Case& c : cases) {
-        DarwinError() = 0;
-        EXPECT_EQ(c.call(), -1) << c.what;
-        EXPECT_EQ(DarwinError(), c.error) << c.what;
-    }
+    ExpectFailures(
+        {
+            {"O_NOFOLLOW on a link",
+             [&] {
+                 return DarwinOpen(scratch.Path("link").c_str(), abi::kO_RDONLY | abi::kO_NOFOLLOW);
+             },
+             abi::kELOOP},
+            {"stat through a loop of links",
+             [&] {
+                 abi::Stat status{};
+                 return Find<StatCall>(kStat)(scratch.Path("loop").c_str(), &status);
+             },
+             abi::kELOOP},
+            {"a name of 300 bytes", [&] { return DarwinOpen(longName.c_str(), abi::kO_RDONLY); },
+             abi::kENAMETOOLONG},
+            {"an empty pipe read without blocking",
+             [&] {
+                 char byte;
+                 return Find<ReadCall>("_read")(pipe[0], &byte, 1);
+             },
+             abi::kEAGAIN},
+            {"O_EXCL on a file there",
+             [&] {
+                 return DarwinOpen(scratch.Path("target").c_str(), abi::kO_CREAT | abi::kO_EXCL,
+                                   0600);
+             },
+             abi::kEEXIST},
+            {"a file not there",
+             [&] { return DarwinOpen(scratch.Path("missing").c_str(), abi::kO_RDONLY); },
+             abi::kENOENT},
+            {"a folder renamed over one not empty",
+             [&] {
+                 return Find<TwoPathCall>("_rename")(scratch.Path("empty").c_str(),
+                                                     scratch.Path("full").c_str());
+             },
+             abi::kENOTEMPTY},
+            {"an unknown fcntl command", [&] { return DarwinFcntl(pipe[0], 3 /* F_GETFL */); },
+             abi::kEINVAL},
+            {"a closed descriptor", [&] { return Find<FileCall>("_close")(-1); }, abi::kEBADF},
+        },
+        [] { return DarwinError(); }, [] { DarwinError() = 0; });
     ::close(pipe[0]);
     ::close(pipe[1]);
 }
@@ -319,49 +306,6 @@ TEST(DarwinErrnoTest, NoTwoLinuxErrorsShareADarwinNumber) {
         EXPECT_EQ(linuxOf[darwin], 0) << linux_ << " and " << linuxOf[darwin] << " give " << darwin;
         linuxOf[darwin] = linux_;
     }
-}
-
-// The file's record through Linux's own stat, as Darwin's fields would hold it.
-void ExpectDarwinRecord(const abi::Stat& got, const struct stat& want, const abi::Timespec& birth) {
-    auto device = [](dev_t linux_) { return abi::dev_t(major(linux_) << 24 | minor(linux_)); };
-    EXPECT_EQ(got.st_dev, device(want.st_dev));
-    EXPECT_EQ(got.st_mode, want.st_mode);
-    EXPECT_EQ(got.st_nlink, want.st_nlink);
-    EXPECT_EQ(got.st_ino, want.st_ino);
-    EXPECT_EQ(got.st_uid, want.st_uid);
-    EXPECT_EQ(got.st_gid, want.st_gid);
-    EXPECT_EQ(got.st_rdev, device(want.st_rdev));
-    EXPECT_EQ(got.st_atimespec.tv_sec, want.st_atim.tv_sec);
-    EXPECT_EQ(got.st_atimespec.tv_nsec, want.st_atim.tv_nsec);
-    EXPECT_EQ(got.st_mtimespec.tv_sec, want.st_mtim.tv_sec);
-    EXPECT_EQ(got.st_mtimespec.tv_nsec, want.st_mtim.tv_nsec);
-    EXPECT_EQ(got.st_ctimespec.tv_sec, want.st_ctim.tv_sec);
-    EXPECT_EQ(got.st_ctimespec.tv_nsec, want.st_ctim.tv_nsec);
-    EXPECT_EQ(got.st_birthtimespec.tv_sec, birth.tv_sec);
-    EXPECT_EQ(got.st_birthtimespec.tv_nsec, birth.tv_nsec);
-    EXPECT_EQ(got.st_size, want.st_size);
-    EXPECT_EQ(got.st_blocks, want.st_blocks);
-    EXPECT_EQ(got.st_blksize, want.st_blksize);
-    EXPECT_EQ(got.st_flags, 0u);
-    EXPECT_EQ(got.st_gen, 0u);
-    EXPECT_EQ(got.st_lspare, 0);
-    EXPECT_EQ(got.st_qspare[0], 0);
-    EXPECT_EQ(got.st_qspare[1], 0);
-}
-
-// Linux's birth time where the file system keeps one, else ctime.
-abi::Timespec BirthOf(const std::string& path, int flags) {
-    struct statx status {};
-    EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &status), 0);
-    const struct statx_timestamp& time =
-        (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_ctime;
-    return abi::Timespec{long(time.tv_sec), long(time.tv_nsec)};
-}
-
-abi::Stat Unfilled() {
-    abi::Stat status;
-    std::memset(&status, 0xAB, sizeof status);  // a field the shim leaves shows
-    return status;
 }
 
 TEST_F(LibSystemTest, StatFillsEveryFieldOfDarwinsRecord) {
@@ -460,20 +404,6 @@ testing_far2l::LibcHooks Serving(const Account& account, std::vector<uid_t>& ask
     return hooks;
 }
 
-// Darwin's record against Linux's entry: every field, the login class empty.
-void ExpectDarwinPasswd(const abi::Passwd& got, const passwd& want) {
-    EXPECT_STREQ(got.pw_name, want.pw_name);
-    EXPECT_STREQ(got.pw_passwd, want.pw_passwd);
-    EXPECT_EQ(got.pw_uid, want.pw_uid);
-    EXPECT_EQ(got.pw_gid, want.pw_gid);
-    EXPECT_EQ(got.pw_change, 0);
-    EXPECT_STREQ(got.pw_class, "");
-    EXPECT_STREQ(got.pw_gecos, want.pw_gecos);
-    EXPECT_STREQ(got.pw_dir, want.pw_dir);
-    EXPECT_STREQ(got.pw_shell, want.pw_shell);
-    EXPECT_EQ(got.pw_expire, 0);
-}
-
 // What Darwin's record needs of the caller's buffer: each string and its zero.
 std::size_t StringsOf(const Account& account) {
     std::size_t size = 1;  // the empty login class
@@ -538,21 +468,6 @@ TEST_F(LibSystemTest, GetpwuidRFailsWithDarwinsNumberAndFindsNoOne) {
     found = &record;
     EXPECT_EQ(Find<PasswdRCall>("_getpwuid_r")(7, &record, buffer, sizeof buffer, &found), 0);
     EXPECT_EQ(found, nullptr);
-}
-
-// Accounts of this machine's own database: this process's, and one whose
-// user and group numbers differ, if there is one.
-std::vector<uid_t> AccountsToCompare() {
-    std::vector<uid_t> uids{::getuid()};
-    ::setpwent();
-    while (const passwd* entry = ::getpwent()) {
-        if (entry->pw_uid != entry->pw_gid && entry->pw_uid != 0 && entry->pw_gid != 0) {
-            uids.push_back(entry->pw_uid);
-            break;
-        }
-    }
-    ::endpwent();
-    return uids;
 }
 
 TEST_F(LibSystemTest, BothGetpwuidsAgreeWithGlibcForThisMachinesAccounts) {

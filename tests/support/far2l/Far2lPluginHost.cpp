@@ -28,7 +28,19 @@ void Restore(const char* name, const std::optional<std::string>& value) {
 }  // namespace
 
 std::string Far2lPluginPath() {
+#ifdef QUORVANTEL_FAR2L_PLUGIN
+    return QUORVANTEL_FAR2L_PLUGIN;
+#else
     return hostsim::ExecutableFolder() + "far2l/quorvantel.far-plug-wide";
+#endif
+}
+
+std::vector<std::string> Far2lPluginOptions() {
+#ifdef QUORVANTEL_FAR2L_PLUGIN
+    return {"--plugin", QUORVANTEL_FAR2L_PLUGIN};
+#else
+    return {"--far2l"};
+#endif
 }
 
 void Far2lPluginFixture::SetUp() {

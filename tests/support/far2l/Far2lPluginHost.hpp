@@ -10,14 +10,20 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Far2lHost.hpp"
 #include "ScratchFolder.hpp"
 
 namespace testing_far2l {
 
-// The far2l edition: far2l/quorvantel.far-plug-wide beside the test program.
+// The far2l edition: far2l/quorvantel.far-plug-wide beside the test program,
+// or the file the build named for a test program of its own (the macOS
+// bundle, QUORVANTEL_FAR2L_PLUGIN).
 std::string Far2lPluginPath();
+// standin-editor's options that load that file: --far2l for the one beside
+// the program, else --plugin with its path.
+std::vector<std::string> Far2lPluginOptions();
 
 class Far2lPluginFixture : public ::testing::Test {
   protected:

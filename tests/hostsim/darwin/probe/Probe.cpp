@@ -7,8 +7,8 @@
 // errors Darwin numbers otherwise, and Darwin's stat and passwd records.
 // Each export returns a plain value or fills the caller's buffer; a failing
 // call answers -1 and ProbeError() gives Darwin's errno.
+#include "../../../../platform/darwin/LibSystem.hpp"
 #include "../../../../plugin/far2l/host/HostInterface.hpp"
-#include "DarwinCalls.hpp"
 
 #define EXPORTED __attribute__((visibility("default")))
 
@@ -74,31 +74,34 @@ EXPORTED int ProbeDialogInit(far2l::DWORD reserved, far2l::DWORD flags, far2l::L
     return 1;
 }
 
-EXPORTED int ProbeError() { return *DarwinError(); }
+EXPORTED int ProbeError() { return *darwin::ErrorLocation(); }
 
-// open's mode passed as a variadic argument, as Darwin code passes it.
-EXPORTED int ProbeOpen(const char* path, int flags, int mode) {
-    return DarwinOpen(path, flags, mode);
+// open's mode and fcntl's argument passed as variadic arguments, as Darwin
+// code passes them. Each comes first here, so the register where AAPCS64
+// would pass it (x2) holds another argument at the call: a libSystem that
+// reads it there gets that one.
+EXPORTED int ProbeOpen(int mode, const char* path, int flags) {
+    return darwin::Open(path, flags, mode);
 }
-EXPORTED int ProbeFcntl(int file, int command, int argument) {
-    return DarwinFcntl(file, command, argument);
+EXPORTED int ProbeFcntl(int argument, int file, int command) {
+    return darwin::Fcntl(file, command, argument);
 }
-EXPORTED int ProbeClose(int file) { return DarwinClose(file); }
+EXPORTED int ProbeClose(int file) { return darwin::Close(file); }
 EXPORTED long ProbeRead(int file, void* buffer, size_t size) {
-    return DarwinRead(file, buffer, size);
+    return darwin::Read(file, buffer, size);
 }
 EXPORTED long ProbeWrite(int file, const void* buffer, size_t size) {
-    return DarwinWrite(file, buffer, size);
+    return darwin::Write(file, buffer, size);
 }
 
 EXPORTED int ProbeStat(const char* path, darwin::Stat* out) {
-    return CopiedStatus(&DarwinStat, path, out);
+    return CopiedStatus(&darwin::StatPath, path, out);
 }
 EXPORTED int ProbeLstat(const char* path, darwin::Stat* out) {
-    return CopiedStatus(&DarwinLstat, path, out);
+    return CopiedStatus(&darwin::Lstat, path, out);
 }
 EXPORTED int ProbeFstat(int file, darwin::Stat* out) {
-    return CopiedStatus(&DarwinFstat, file, out);
+    return CopiedStatus(&darwin::Fstat, file, out);
 }
 
 // getpwuid_r's answer (0 or Darwin's error number); *found 1 if it found the
@@ -106,14 +109,14 @@ EXPORTED int ProbeFstat(int file, darwin::Stat* out) {
 EXPORTED int ProbeGetpwuidR(darwin::uid_t uid, darwin::Passwd* out, char* buffer, size_t size,
                             int* found) {
     darwin::Passwd* entry = nullptr;
-    const int result = DarwinGetpwuidR(uid, out, buffer, size, &entry);
+    const int result = darwin::GetpwuidR(uid, out, buffer, size, &entry);
     *found = entry == out ? 1 : 0;
     return result;
 }
 
 // 1 and getpwuid's record in *out (its strings the library's), or 0.
 EXPORTED int ProbeGetpwuid(darwin::uid_t uid, darwin::Passwd* out) {
-    const darwin::Passwd* entry = DarwinGetpwuid(uid);
+    const darwin::Passwd* entry = darwin::Getpwuid(uid);
     if (entry == nullptr) return 0;
     *out = *entry;
     return 1;
@@ -123,7 +126,7 @@ EXPORTED int ProbeGetpwuid(darwin::uid_t uid, darwin::Passwd* out) {
 // into a buffer of Darwin's PATH_MAX, as Darwin code sizes one.
 EXPORTED long ProbeRealpath(const char* path, char* out, size_t size) {
     char resolved[darwin::kPATH_MAX];
-    if (DarwinRealpath(path, resolved) == nullptr) return -1;
+    if (darwin::Realpath(path, resolved) == nullptr) return -1;
     return CopyText(resolved, out, size);
 }
 
@@ -131,6 +134,6 @@ EXPORTED long ProbeRealpath(const char* path, char* out, size_t size) {
 // (x86_64's ___bzero, arm64's _bzero), and a fill with a 16-byte pattern.
 EXPORTED void ProbeClear(void* target, size_t size) { __builtin_memset(target, 0, size); }
 EXPORTED void ProbeFillPattern(void* target, const void* pattern, size_t size) {
-    DarwinMemsetPattern16(target, pattern, size);
+    darwin::MemsetPattern16(target, pattern, size);
 }
 }

@@ -1,9 +1,9 @@
 // Darwin's numbers and records as a caller of libSystem sees them, on both Mac
-// architectures (LP64 alike): what the stand-in host's own libSystem turns
-// Linux's into, and what Darwin code built here against no Apple header uses.
-// Needs nothing but the freestanding headers, so Darwin-targeted code can
-// include it. The names carry a k before the system's own: glibc's macros of
-// the same names would replace them.
+// architectures (LP64 alike): what the plugin's macOS build and the Mach-O
+// probe use, built against no Apple header, and what the stand-in host's own
+// libSystem turns Linux's into. Needs nothing but the freestanding headers.
+// The names carry a k before the system's own: glibc's macros of the same
+// names would replace them where both are read.
 #pragma once
 
 #include <stddef.h>
@@ -15,12 +15,15 @@ typedef uint16_t mode_t;  // Linux's is 32 bits
 typedef int32_t dev_t;    // major in the top 8 bits, minor in the low 24
 typedef uint32_t uid_t;
 typedef uint32_t gid_t;
+typedef int32_t pid_t;
 typedef int64_t off_t;
+typedef long ssize_t;
 typedef long time_t;
 
 constexpr int kPATH_MAX = 1024;
 
-// open's flags (Linux numbers every one but the access mode otherwise).
+// open's flags (Linux numbers every one but the access mode otherwise: a flag
+// passed as it is means something else there).
 constexpr int kO_RDONLY = 0x0, kO_WRONLY = 0x1, kO_RDWR = 0x2, kO_ACCMODE = 0x3;
 constexpr int kO_NONBLOCK = 0x4, kO_APPEND = 0x8, kO_NOFOLLOW = 0x100, kO_CREAT = 0x200,
               kO_TRUNC = 0x400, kO_EXCL = 0x800, kO_DIRECTORY = 0x100000, kO_CLOEXEC = 0x01000000;
@@ -148,7 +151,7 @@ enum Errno {
 };
 
 struct Timespec {
-    long tv_sec;
+    time_t tv_sec;
     long tv_nsec;
 };
 
