@@ -487,7 +487,7 @@ far2l::HANDLE Far2lHost::ServeDialogInit(far2l::INT_PTR module, int x1, int y1, 
     // Copied for a kept call only: a dialog of long texts costs.
     if (host.recording_) call.dialogCall = shown;
     far2l::HANDLE handle = FAR2L_INVALID_HANDLE_VALUE;
-    if (items != nullptr && count > 0) {
+    if (items != nullptr && count > 0 && !host.refuseDialogs_) {
         dialog.served.resize(dialog.texts.size());
         handle = host.dialogs_.Add(std::move(dialog));
     }

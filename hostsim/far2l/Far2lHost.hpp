@@ -178,6 +178,9 @@ class Far2lHost {
     // Plays the user from a script of answers instead.
     AnswerScript& Script();
     int OpenDialogs() const { return static_cast<int>(dialogs_.Count()); }
+    // As a host that cannot make a dialog (out of memory, say): DialogInit
+    // answers INVALID_HANDLE_VALUE.
+    void RefuseDialogs(bool refuse) { refuseDialogs_ = refuse; }
 
   private:
     struct Entries {
@@ -266,6 +269,7 @@ class Far2lHost {
     AnswerScript script_;
     Far2lRecorder recorder_;
     bool recording_ = true;
+    bool refuseDialogs_ = false;
     Windows windows_{TextUnits::Utf32};
     std::unique_ptr<Editor> memo_;
     // ECTL_GETSTRING's answer: exactly the line's length, no terminator, so

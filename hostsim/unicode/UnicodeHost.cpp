@@ -410,7 +410,7 @@ void* HOSTAPI UnicodeHost::ServeDialogInit(const unicode::Uuid* pluginId, const 
         // The real host reads the id through the pointer and crashes.
         host.Problem("DialogInit without a dialog id: the host dereferences it");
         call.nullParam = true;
-    } else if (items != nullptr && count > 0) {
+    } else if (items != nullptr && count > 0 && !host.refuseDialogs_) {
         handle = host.dialogs_.Add(std::move(dialog));
     }
     call.dialog = handle;

@@ -142,6 +142,9 @@ class UnicodeHost {
     // Plays the user from a script of answers instead.
     AnswerScript& Script();
     int OpenDialogs() const { return static_cast<int>(dialogs_.Count()); }
+    // As a host that cannot make a dialog (out of memory, say): DialogInit
+    // answers INVALID_HANDLE_VALUE.
+    void RefuseDialogs(bool refuse) { refuseDialogs_ = refuse; }
 
   private:
     struct Entries {
@@ -214,6 +217,7 @@ class UnicodeHost {
     AnswerScript script_;
     UnicodeRecorder recorder_;
     bool recording_ = true;
+    bool refuseDialogs_ = false;
     Windows windows_{TextUnits::Utf16};
     int redrawDepth_ = 0;
     SettingsStore settings_;

@@ -1,6 +1,6 @@
 // What the C run-time gave the plugin and the plugin now does itself, for both
-// editions' character types: the color field's decimal text, and the copy of a
-// record the host hands over.
+// editions' character types: the color field's decimal text, the copy of a
+// record the host hands over, and the ARM64 DLL's memset.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,11 @@
 
 #include "../../plugin/common/Bytes.hpp"
 #include "../../plugin/common/Decimal.hpp"
+
+// Under another name here, so that this program keeps the C library's.
+#define memset QuorvantelMemset
+#include "../../plugin/windows/CompilerHelpers.cpp"
+#undef memset
 
 namespace {
 
@@ -181,6 +186,18 @@ TEST(ZeroBytesTest, ClearsTheSizeAndNothingBeyond) {
         ZeroBytes(target, size);
         for (std::size_t i = 0; i < sizeof target; ++i) {
             EXPECT_EQ(target[i], i < size ? 0 : 0xEE) << size << " at " << i;
+        }
+    }
+}
+
+// clang calls it for every record the ARM64 DLL zeroes.
+TEST(MemsetTest, FillsTheCountWithTheValuesLowByteAndNothingBeyond) {
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{280}}) {
+        unsigned char target[284];
+        for (unsigned char& byte : target) byte = 0xEE;
+        EXPECT_EQ(QuorvantelMemset(target + 1, 0x15C, count), target + 1);
+        for (std::size_t i = 0; i < sizeof target; ++i) {
+            EXPECT_EQ(target[i], i >= 1 && i <= count ? 0x5C : 0xEE) << count << " at " << i;
         }
     }
 }

@@ -137,4 +137,19 @@ TEST_F(Far2lPluginTest, TheColorDialogTakesOnlyAColorFromOneToFifteen) {
     }
 }
 
+// INVALID_HANDLE_VALUE from DialogInit is no dialog: nothing to run or free,
+// the color stays and the menu comes back.
+TEST_F(Far2lPluginTest, ADialogTheHostCannotMakeIsNeitherRunNorFreed) {
+    StartWith(1, 9);
+    Host().RefuseDialogs(true);
+    ChooseFromMenu({0});
+    Host().OpenFromMenu(0);
+    EXPECT_EQ(Host().Record().Of(hostsim::Service::DialogInit).size(), 1u);
+    EXPECT_TRUE(Host().Record().Of(hostsim::Service::DialogRun).empty());
+    EXPECT_TRUE(Host().Record().Of(hostsim::Service::DialogFree).empty());
+    EXPECT_EQ(Host().Record().Of(hostsim::Service::Menu).size(), 2u);
+    EXPECT_THAT(ReadConfig(), testing::HasSubstr("Color=9\n"));
+    EXPECT_TRUE(Host().Problems().empty());
+}
+
 }  // namespace

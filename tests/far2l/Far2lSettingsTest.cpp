@@ -104,6 +104,17 @@ TEST_F(Far2lSettingsTest, ATooLargeFileIsUnreadableAndNeverRewritten) {
     EXPECT_EQ(ReadConfig(), file);
 }
 
+// The bound itself: a file of 16 KiB, the most the plugin reads, is read and
+// rewritten like any other.
+TEST_F(Far2lSettingsTest, AFileOfSixteenKiBIsReadAndRewritten) {
+    const std::string head = "[Settings]\nEnable=1\nColor=4\n";
+    const std::string rest = std::string(16384 - head.size() - 1, ';') + "\n";
+    StartWith(head + rest);
+    EXPECT_EQ(PaintedAttribute(), MarkAttribute(4));
+    SwitchMarks();
+    EXPECT_EQ(ReadConfig(), "[Settings]\nEnable=0\nColor=4\n" + rest);
+}
+
 TEST_F(Far2lSettingsTest, AFolderThatCannotBeMadeLeavesThePluginWorking) {
     // A file where the plugin's folder would be: no folder, no settings file.
     std::filesystem::create_directories(ProfileFolder() + "plugins");

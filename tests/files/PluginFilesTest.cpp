@@ -317,6 +317,42 @@ INSTANTIATE_TEST_SUITE_P(Languages, PluginFilesTest, testing::ValuesIn(kLanguage
                              return std::string(info.param.name);
                          });
 
+// Each edition's help in both languages: read as its host reads it, the same
+// topics in each, and every topic reached by a link from Contents.
+TEST(PluginFolderTest, EveryEditionsHelpReachesEachTopicFromContents) {
+    struct Case {
+        const char* folder;
+        hostsim::FileDialect dialect;
+    } cases[] = {
+        {"ansi", hostsim::FileDialect::Ansi},
+        {"unicode", hostsim::FileDialect::Unicode},
+        {"far2l", hostsim::FileDialect::Far2l},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> topicsByLanguage;
+        for (const char* name : {"QuorvantelEng.hlf", "QuorvantelRus.hlf"}) {
+            const std::string path =
+                std::string(QUORVANTEL_SOURCE_DIR) + "/plugin/" + c.folder + "/" + name;
+            SCOPED_TRACE(path);
+            hostsim::HelpFile help;
+            hostsim::HelpFileError error;
+            ASSERT_TRUE(hostsim::ParseHelpFile(path, help, error, c.dialect)) << Describe(error);
+            ASSERT_EQ(help.topics.count("Contents"), 1u);
+            std::string contents;
+            for (const std::string& line : help.topics.at("Contents").body) contents += line;
+            std::vector<std::string> names;
+            for (const auto& topic : help.topics) {
+                names.push_back(topic.first);
+                if (topic.first == "Contents") continue;
+                EXPECT_NE(contents.find("~@" + topic.first + "@"), std::string::npos)
+                    << "no link to " << topic.first;
+            }
+            topicsByLanguage.push_back(names);
+        }
+        EXPECT_EQ(topicsByLanguage.front(), topicsByLanguage.back()) << c.folder;
+    }
+}
+
 TEST(PluginFolderTest, HostFindsEachLanguageElseEnglish) {
     const std::string folder = std::string(QUORVANTEL_SOURCE_DIR) + "/plugin/ansi";
     struct Case {

@@ -130,6 +130,19 @@ TEST(PeImageTest, SectionsLandAtTheirRvasAndPointersFollowTheNewBase) {
               0);
 }
 
+// The file's raw data is padded to the file alignment: past the section's own
+// size it is no part of the image, which is zero there as Windows maps it.
+TEST(PeImageTest, RawDataPastASectionsSizeStaysOutOfTheImage) {
+    std::vector<std::uint8_t> file = SmallDll();
+    const std::uint32_t size = kEntry - 0x1000;  // the code at the end left out
+    Put32(file, kSectionsAt + 8, size);
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    EXPECT_EQ(std::memcmp(image.Base() + 0x1000, file.data() + kRdataAt, kPointer - 0x1000), 0);
+    const std::vector<std::uint8_t> tail(image.Base() + 0x1000 + size, image.Base() + 0x1200);
+    EXPECT_EQ(tail, std::vector<std::uint8_t>(0x200 - size, 0));
+}
+
 TEST(PeImageTest, ExportsAreFoundByTheirExactNames) {
     const std::vector<std::uint8_t> file = SmallDll();
     hostsim::PeImage image;
@@ -157,6 +170,16 @@ TEST(PeImageTest, ExportsAreFoundThroughTheOrdinalsOfTheirNames) {
     EXPECT_EQ(image.Exports().size(), 2u);
 }
 
+// Only an address inside the export table forwards to another DLL: one just
+// past its end is an export of the image's own.
+TEST(PeImageTest, AnExportJustPastTheExportTableIsTheImagesOwn) {
+    std::vector<std::uint8_t> file = SmallDll();
+    PutDirectory(file, 0, kExports, kPointer - kExports);
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    EXPECT_EQ(image.Find("Alpha"), image.Base() + kPointer);
+}
+
 TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
     const std::vector<std::uint8_t> file = SmallDll();
     hostsim::PeImage image;
@@ -166,6 +189,18 @@ TEST(PeImageTest, Dir64RelocationMovesThePointerAndPaddingIsSkipped) {
     std::memcpy(&pointee, image.Base() + kPointee, 8);
     EXPECT_EQ(pointer, reinterpret_cast<std::uintptr_t>(image.Base()) + kPointee);
     EXPECT_EQ(pointee, 0x1122334455667788u);  // not a relocation's target: untouched
+}
+
+// A block's last entry is applied too, where it is a pointer and no padding.
+TEST(PeImageTest, TheLastEntryOfARelocationBlockIsAppliedToo) {
+    std::vector<std::uint8_t> file = SmallDll();
+    Put64(file, InRdata(kPointee), kImageBase + kPointer);
+    Put16(file, kRelocAt + 10, 0xA000 | (kPointee & 0xFFF));
+    hostsim::PeImage image;
+    ASSERT_TRUE(image.Map(file.data(), file.size())) << image.Error();
+    std::uint64_t pointee;
+    std::memcpy(&pointee, image.Base() + kPointee, 8);
+    EXPECT_EQ(pointee, reinterpret_cast<std::uintptr_t>(image.Base()) + kPointer);
 }
 
 // Each section's pages as its flags ask, the headers read-only: code must be
@@ -346,6 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
                "name lies outside the image"},
         Damage{"export ordinal without an address",
                [](auto& f) { Put16(f, InRdata(kExports) + 0x3A, 7); }, "Beta has no address"},
+        Damage{"export forwarded to another DLL",
+               [](auto& f) { Put32(f, InRdata(kExports) + 0x28, kExports + 0x50); },
+               "Alpha forwards to another DLL"},
         Damage{"export table past the image", [](auto& f) { PutDirectory(f, 0, 0x2FF0, 0x60); },
                "export table lies outside the image"},
         Damage{"entry point past the image", [](auto& f) { Put32(f, kOptionalAt + 16, 0x7000); },

@@ -73,6 +73,20 @@ TEST_F(UnicodeConfigTest, EnterInTheColorFieldAcceptsIt) {
     EXPECT_EQ(StoredNumber("Color"), 4);
 }
 
+// INVALID_HANDLE_VALUE from DialogInit is no dialog: nothing to run or free,
+// the color stays and the menu comes back.
+TEST_F(UnicodeConfigTest, ADialogTheHostCannotMakeIsNeitherRunNorFreed) {
+    Host().RefuseDialogs(true);
+    Host().Script().Menus({0, -1});
+    Host().OpenFromMenu(0);
+    EXPECT_EQ(Of(hostsim::Service::DialogInit).size(), 1u);
+    EXPECT_TRUE(Of(hostsim::Service::DialogRun).empty());
+    EXPECT_TRUE(Of(hostsim::Service::DialogFree).empty());
+    EXPECT_EQ(Of(hostsim::Service::Menu).size(), 2u);
+    EXPECT_EQ(StoredNumber("Color"), 9);
+    EXPECT_TRUE(Host().Problems().empty());
+}
+
 TEST_F(UnicodeConfigTest, FieldIsReadBetweenRunAndFreeAndTheDialogFreedEveryTime) {
     Host().Script().Menus({0, 0, -1});
     Host().Script().Dialogs({Typing("4", 4), Typing("5", 5)});
