@@ -69,7 +69,8 @@ read_far2l_release() {
 # a readme of its own (packaging/far2l/Quorvantel-macos.txt.in); its folder
 # below dist/ and its archive. Each slice as cmake/CheckMachOTables.py takes
 # it, ARCH:MINOS:MAX_SIZE (its oldest macOS and size bound), and the libSystem
-# stub, whose symbols are all that the bundle may import.
+# stub, whose symbols are all that the bundle may import. The native build's
+# Far2lMachOTables test reads the slices from this line too.
 FAR2L_MAC_FOLDER=far2l-macos
 FAR2L_MAC_TAR=Quorvantel-far2l-macos.tar.gz
 FAR2L_MAC_README=Quorvantel-macos.txt
